@@ -1,0 +1,7 @@
+#include "numtext/FormatSettings.h"
+
+namespace numtext {
+
+TFormatSettings FormatSettings{','};
+
+}  // namespace numtext

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "numtext/FormatSettings.h"
+
+namespace numtext {
+
+// Thrown for a pattern other than "0.00", the only one the program uses.
+class UnsupportedPattern : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// Writes value with pattern "0.00": the value is first rounded to 18
+// significant decimal digits (nearest, ties to even), then at the second
+// decimal (5 or more rounds away from zero). At least one integer digit, the
+// settings' separator, two decimals, no grouping, ASCII '-' only when the
+// shown value is not zero. From magnitude 1E18 on (after the 18-digit step):
+// up to 15 significant digits, trailing zeros dropped, separator only with
+// decimals, "E" and the exponent without plus sign or leading zeros
+// ("1E18", "1,5E20", "-2,5E300"). Infinities and NaN: "INF", "-INF", "NAN".
+// The result is a fresh string (short-string sized for ordinary values).
+std::string FormatFloat(std::string_view pattern, long double value,
+                        const TFormatSettings& settings);
+std::string FormatFloat(std::string_view pattern, long double value);  // uses FormatSettings
+
+// The same text as FormatFloat("0.00", value, settings), written to out
+// without allocating; returns the number of characters written (at most
+// kMaxFixed2Length). For table cells painted by the thousand.
+inline constexpr int kMaxFixed2Length = 32;
+int formatFixed2(long double value, char separator, char* out) noexcept;
+
+}  // namespace numtext
