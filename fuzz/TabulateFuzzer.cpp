@@ -1,0 +1,210 @@
+// The whole run on arbitrary start, end and step texts and choices. Every
+// input ends either in a data error or in a result that holds exactly the
+// points the rules give, recomputed here step by step from the texts:
+//   N = round(quotient), less one when start + N*step passes end by more than
+//   2*2^-52*max(|start|, |end|); N = 0 for a negative step or quotient;
+//   x0 = start rounded to double, x(k+1) = step + x(k) in extended rounded to
+//   double, each one above the last; y = x*x in extended rounded to double,
+//   or within one unit in the last place of sinl(x) rounded to double (0 from
+//   2^63 on), or absent; at most kMaxPoints points.
+// A result where the rules call for an error, or an error where they call for
+// a result, aborts with the input described. Hangs are caught by libFuzzer's
+// -timeout.
+//
+// Input: byte 0 the function index, byte 1 the colour index ('-' is -1, a
+// digit its value, any other byte its signed value), byte 2 the separator
+// (',' or '.', anything else ','), an optional '\n', then the start text, '\n',
+// the end text, '\n' and the step text (the rest, '\n's included).
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "numtext/StrToFloat.h"
+#include "tabulation/Tabulation.h"
+
+namespace {
+
+int indexFromByte(std::uint8_t b) {
+  if (b == '-') return -1;
+  if (b >= '0' && b <= '9') return b - '0';
+  return static_cast<signed char>(b);
+}
+
+struct Case {
+  std::string start, end, step;
+  int function = -1, colour = -1;
+  char sep = ',';
+};
+
+[[noreturn]] void fail(const char* what, const Case& c, tabulation::DataError error) {
+  auto quoted = [](const std::string& s) {
+    std::string q = "\"";
+    for (unsigned char ch : s) {
+      if (ch >= 0x20 && ch < 0x7f && ch != '"' && ch != '\\') {
+        q += static_cast<char>(ch);
+      } else {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02x", ch);
+        q += buf;
+      }
+    }
+    return q + "\"";
+  };
+  std::fprintf(stderr,
+               "tabulate fault: %s; start %s end %s step %s function %d colour %d separator '%c'; "
+               "error %d\n",
+               what, quoted(c.start).c_str(), quoted(c.end).c_str(), quoted(c.step).c_str(),
+               c.function, c.colour, c.sep, static_cast<int>(error));
+  std::abort();
+}
+
+enum class Verdict { Fail, Succeed, Either };
+
+struct Expectation {
+  Verdict verdict = Verdict::Fail;
+  std::size_t points = 0;
+  long double start = 0, step = 0;
+};
+
+constexpr long double kTwo63 = 9223372036854775808.0L;
+
+// Decides the count and whether the run must fail, up to the chain of x
+// values, which the caller walks.
+Expectation expect(const Case& c) {
+  Expectation e;
+  numtext::TFormatSettings s{c.sep};
+  long double start, end, step;
+  try {
+    end = numtext::StrToFloat(c.end, s);
+    start = numtext::StrToFloat(c.start, s);
+    step = numtext::StrToFloat(c.step, s);
+  } catch (const numtext::ConversionError&) {
+    return e;
+  }
+  long double span = end - start;
+  if (!std::isfinite(span) || step == 0) return e;
+  long double quotient = span / step;
+  if (!std::isfinite(quotient)) return e;
+  std::int64_t n = 0;
+  if (step > 0 && quotient >= 0) {
+    if (quotient > 2.0L * tabulation::kMaxPoints) return e;
+    n = static_cast<std::int64_t>(std::roundl(quotient));
+    long double reach = start + static_cast<long double>(n) * step;
+    long double tolerance = 2 * 0x1p-52L * std::fmax(std::fabs(start), std::fabs(end));
+    if (reach - end > tolerance) --n;
+    if (static_cast<std::uint64_t>(n) + 1 > tabulation::kMaxPoints) return e;
+  }
+  if (!std::isfinite(static_cast<double>(start))) return e;
+  e.points = static_cast<std::size_t>(n) + 1;
+  e.start = start;
+  e.step = step;
+  // One point where the quotient does not fit 64 bits (start 1E30, end 0,
+  // step 1): the one-point rule and the truncation fault both have a claim.
+  e.verdict = std::fabs(quotient) < kTwo63 ? Verdict::Succeed : Verdict::Either;
+  return e;
+}
+
+double nextX(long double step, double x) { return static_cast<double>(step + static_cast<long double>(x)); }
+
+double square(double x) { return static_cast<double>(static_cast<long double>(x) * x); }
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sineWithinOneUlp(double x, double y) {
+  if (std::fabs(static_cast<long double>(x)) >= kTwo63) return y == 0;
+  double ref = static_cast<double>(sinl(x));
+  return y == ref || y == std::nextafter(ref, 2.0) || y == std::nextafter(ref, -2.0);
+}
+
+// Walks the expected chain; false where the rules make the run fail (an x or
+// x*x beyond the double range, an x that does not move).
+bool chainHolds(const Expectation& e, int function) {
+  double x = static_cast<double>(e.start);
+  for (std::size_t k = 0;; ++k) {
+    if (function == 0 && !std::isfinite(square(x))) return false;
+    if (k + 1 == e.points) return true;
+    double next = nextX(e.step, x);
+    if (!std::isfinite(next) || !(next > x)) return false;
+    x = next;
+  }
+}
+
+// The one addition past the last point: an implementation that forms it
+// anyway may fail on it (overflow, or no movement); either outcome is sound.
+bool trailingAdditionMayFail(const Expectation& e, double lastX) {
+  double next = nextX(e.step, lastX);
+  return !std::isfinite(next) || next == lastX;
+}
+
+void checkResult(const Case& c, const Expectation& e, const tabulation::Points& p,
+                 tabulation::DataError error) {
+  if (p.size() != e.points) fail("wrong number of points", c, error);
+  if (p.size() > tabulation::kMaxPoints) fail("more points than the cap", c, error);
+  bool hasY = c.function == 0 || c.function == 1;
+  if (p.hasY() != hasY || (p.y() == nullptr) == hasY) fail("y present where it must not be, or absent", c, error);
+  tabulation::Colour colour = c.colour == 1   ? tabulation::kGreen
+                              : c.colour == 2 ? tabulation::kBlue
+                                              : tabulation::kRed;
+  if (p.colour() != colour) fail("wrong colour", c, error);
+  const double* xs = p.x();
+  const double* ys = p.y();
+  double x = static_cast<double>(e.start);
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    if (k > 0) {
+      x = nextX(e.step, x);
+      if (!(xs[k] > xs[k - 1])) fail("x not strictly increasing", c, error);
+    }
+    if (!sameBits(xs[k], x)) fail("x differs from the repeated extended sum", c, error);
+    if (c.function == 0 && !sameBits(ys[k], square(x))) fail("y differs from x*x", c, error);
+    if (c.function == 1 && !sineWithinOneUlp(x, ys[k])) fail("y not within one ulp of sin x", c, error);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  Case c;
+  c.function = indexFromByte(data[0]);
+  c.colour = indexFromByte(data[1]);
+  c.sep = data[2] == '.' ? '.' : ',';
+  std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
+  if (!rest.empty() && rest.front() == '\n') rest.remove_prefix(1);
+  auto take = [&rest]() {
+    std::size_t cut = rest.find('\n');
+    std::string field(rest.substr(0, cut));
+    rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1);
+    return field;
+  };
+  c.start = take();
+  c.end = take();
+  c.step = std::string(rest);
+
+  tabulation::Inputs in{c.start, c.end, c.step, c.function, c.colour};
+  numtext::TFormatSettings settings{c.sep};
+  tabulation::Outcome out = tabulation::tabulate(in, settings);
+  if ((out.points == nullptr) != (out.error != tabulation::DataError::None))
+    fail("points and error disagree", c, out.error);
+
+  Expectation e = expect(c);
+  Verdict verdict = e.verdict;
+  if (verdict != Verdict::Fail && !chainHolds(e, c.function)) verdict = Verdict::Fail;
+  if (verdict == Verdict::Fail) {
+    if (out.points) fail("a result where the rules call for a data error", c, out.error);
+    return 0;
+  }
+  if (!out.points) {
+    if (verdict == Verdict::Either) return 0;
+    double lastX = static_cast<double>(e.start);
+    for (std::size_t k = 1; k < e.points; ++k) lastX = nextX(e.step, lastX);
+    if (trailingAdditionMayFail(e, lastX)) return 0;
+    fail("a data error where the rules give a result", c, out.error);
+  }
+  checkResult(c, e, *out.points, out.error);
+  return 0;
+}
