@@ -1,0 +1,83 @@
+#include "qtlayer/TApplication.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+
+#include "numtext/FormatSettings.h"
+
+namespace {
+TApplication theApplication;
+
+// The separator the numbers are read and written with is one byte; a locale
+// whose decimal point is not ASCII keeps the default.
+char systemDecimalSeparator() {
+  const QString point = QLocale::system().decimalPoint();
+  if (point.isEmpty() || point.front().unicode() >= 0x80) return numtext::FormatSettings.DecimalSeparator;
+  return static_cast<char>(point.front().unicode());
+}
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+TApplication::TApplication() = default;
+
+// Forms still alive here outlived the toolkit (a Run never called); widgets
+// cannot be deleted without it, so they go with the process.
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+  if (!QApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "functab";
+    static char* argv[] = {name, nullptr};
+    ownApp_ = std::make_unique<QApplication>(argc, argv);
+  }
+  numtext::FormatSettings.DecimalSeparator = systemDecimalSeparator();
+  const QString designFamily = QStringLiteral("MS Sans Serif");
+  if (!QFontDatabase::hasFamily(designFamily)) {
+    QFont::insertSubstitution(designFamily, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+  }
+}
+
+void TApplication::adopt(TForm* form) {
+  forms_.emplace_back(form);
+  if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::destroyForms() {
+  for (QPointer<TForm>& f : forms_) delete f.data();
+  forms_.clear();
+}
+
+int TApplication::Run() {
+  int code = 0;
+  if (TForm* form = mainForm_) {
+    if (form->Position() == TForm::poScreenCenter) {
+      QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+      if (screen) {
+        QRect r(QPoint(), form->frameGeometry().size());
+        r.moveCenter(screen->availableGeometry().center());
+        form->move(r.topLeft());
+      }
+    }
+    form->show();
+    code = QApplication::exec();
+  }
+  destroyForms();
+  ownApp_.reset();
+  return code;
+}
+
+int TApplication::MessageBox(const QString& text, const QString& caption, int /*flags*/) {
+  QWidget* parent = mainForm_ && mainForm_->isVisible() ? mainForm_.data() : nullptr;
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+  return IDOK;
+}

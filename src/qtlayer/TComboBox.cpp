@@ -1,0 +1,36 @@
+#include "qtlayer/TComboBox.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "FixedHeightDelegate.h"
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), delegate_(nullptr) {
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  // The completer would pick an entry while the user types, and QComboBox
+  // selects the entry matching the text when editing finishes (Enter, focus
+  // out) and reports that as a choice; neither is a choice from the list.
+  setCompleter(nullptr);
+  disconnect(lineEdit(), SIGNAL(editingFinished()), this, nullptr);
+  setItemHeight(13);
+  connect(this, &QComboBox::activated, this, [this] { emit OnClick(this); });
+}
+
+int TComboBox::ItemIndex() const {
+  return findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void TComboBox::setItemIndex(int i) {
+  const QSignalBlocker blocker(this);
+  setCurrentIndex(i < count() ? i : -1);
+}
+
+int TComboBox::ItemHeight() const { return delegate_->height(); }
+
+void TComboBox::setItemHeight(int pixels) {
+  auto* old = delegate_;
+  delegate_ = new FixedHeightDelegate(pixels, this);
+  setItemDelegate(delegate_);
+  delete old;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "qtlayer/TForm.h"
+
+class QApplication;
+
+// MessageBox flags: a single OK button and no icon is the only kind there is.
+inline constexpr int MB_OK = 0x0;
+// MessageBox's result when the box was dismissed.
+inline constexpr int IDOK = 1;
+
+// The application object: the toolkit, the forms and the event loop.
+class TApplication {
+ public:
+  TApplication();
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Starts the toolkit unless a QApplication already exists (then adopts it;
+  // the command line is never read: the program takes none), and reads the
+  // user's decimal separator once into numtext::FormatSettings: the first
+  // character of the system locale's decimal point, which Qt takes from
+  // LC_ALL, else LC_NUMERIC, else LANG. "MS Sans Serif" is mapped to the
+  // desktop's general font where it is not installed.
+  void Initialize();
+
+  // Builds a T from its description, stores it in `reference`, makes it the
+  // main form if there is none, and raises its OnCreate. The application
+  // owns the form until Run ends; deleting it earlier is allowed.
+  template <class T>
+  void CreateForm(T*& reference) {
+    T* form = new T();
+    reference = form;
+    adopt(form);
+    emit form->OnCreate(form);
+  }
+
+  TForm* MainForm() const { return mainForm_; }
+
+  // Shows the main form (centred on its screen when its Position says so),
+  // dispatches events until the last window is closed, then destroys the
+  // forms and the toolkit it started. Returns the event loop's exit code.
+  int Run();
+
+  // A modal box over the whole application with `text`, `caption` and one
+  // OK button, no icon; returns IDOK once the user dismissed it. flags must
+  // be MB_OK.
+  int MessageBox(const QString& text, const QString& caption, int flags);
+
+ private:
+  void adopt(TForm* form);
+  void destroyForms();
+
+  std::unique_ptr<QApplication> ownApp_;
+  std::vector<QPointer<TForm>> forms_;
+  QPointer<TForm> mainForm_;
+};
+
+extern TApplication* Application;

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <QTableView>
+#include <memory>
+
+#include "tabulation/Tabulation.h"
+
+class StringGridModel;
+
+// The table: a header row of stored texts over rows read from a run's result.
+// Row 0 is the fixed header (Cells[c][0]); data row r (r >= 1) shows point
+// r - 1 of the assigned result: its ordinal, x and y with two decimals in
+// the user's separator, made when the cell is painted, so a row costs no
+// memory beyond the result itself and the view's 8 bytes of row geometry.
+class TStringGrid : public QTableView {
+  Q_OBJECT
+  Q_PROPERTY(int ColCount READ ColCount WRITE setColCount)
+  Q_PROPERTY(int RowCount READ RowCount WRITE setRowCount)
+  Q_PROPERTY(int DefaultColWidth READ DefaultColWidth WRITE setDefaultColWidth)
+  Q_PROPERTY(int DefaultRowHeight READ DefaultRowHeight WRITE setDefaultRowHeight)
+  Q_PROPERTY(TGridOptions Options READ Options WRITE setOptions)
+ public:
+  enum TGridOption {
+    goFixedVertLine = 0x1,  // lines between the header's cells
+    goFixedHorzLine = 0x2,  // a line below the header
+    goVertLine = 0x4,       // lines between data columns
+    goHorzLine = 0x8,       // lines between data rows
+    goRangeSelect = 0x10,   // a rectangular range can be selected
+  };
+  Q_DECLARE_FLAGS(TGridOptions, TGridOption)
+  Q_FLAG(TGridOptions)
+
+  explicit TStringGrid(QWidget* parent = nullptr);
+  ~TStringGrid() override;
+
+  // sg->Cells[col][row]: reading gives the text shown (or stored, for the
+  // header); only header cells (row 0) can be written. Reading a data cell
+  // makes its text anew.
+  class CellRef {
+   public:
+    CellRef& operator=(const QString& text);
+    operator QString() const;
+
+   private:
+    friend class TStringGrid;
+    CellRef(TStringGrid* grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
+    TStringGrid* grid_;
+    int col_, row_;
+  };
+  class Column {
+   public:
+    CellRef operator[](int row) const { return CellRef(grid_, col_, row); }
+
+   private:
+    friend class TStringGrid;
+    Column(TStringGrid* grid, int col) : grid_(grid), col_(col) {}
+    TStringGrid* grid_;
+    int col_;
+  };
+  class CellsAccess {
+   public:
+    Column operator[](int col) const { return Column(grid_, col); }
+
+   private:
+    friend class TStringGrid;
+    explicit CellsAccess(TStringGrid* grid) : grid_(grid) {}
+    TStringGrid* grid_;
+  };
+  const CellsAccess Cells{this};
+
+  QString cellText(int col, int row) const;
+  // Throws std::out_of_range for any cell outside the header row.
+  void setCellText(int col, int row, const QString& text);
+
+  int ColCount() const;
+  void setColCount(int n);
+  // Rows including the header. A count below 1 becomes 1. Rows beyond the
+  // assigned result are empty.
+  int RowCount() const;
+  void setRowCount(int n);
+
+  // Hands over a whole run's result (shared, not copied); null empties every
+  // data row. The row count is left as it is.
+  void Assign(std::shared_ptr<const tabulation::Points> points);
+
+  int DefaultColWidth() const;
+  void setDefaultColWidth(int pixels);
+  int DefaultRowHeight() const;
+  void setDefaultRowHeight(int pixels);
+  TGridOptions Options() const { return options_; }
+  void setOptions(TGridOptions options);
+
+  // The selected range as the clipboard gets it on Ctrl+C: one line per row,
+  // the shown texts separated by tabs, lines ended by "\n".
+  QString selectionText() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  StringGridModel* model_;
+  TGridOptions options_;
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(TStringGrid::TGridOptions)

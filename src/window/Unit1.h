@@ -1,0 +1,40 @@
+#pragma once
+
+#include "qtlayer/TChart.h"
+#include "qtlayer/TComboBox.h"
+#include "qtlayer/TEdit.h"
+#include "qtlayer/TForm.h"
+#include "qtlayer/TLineSeries.h"
+#include "qtlayer/TListBox.h"
+#include "qtlayer/TObject.h"
+#include "qtlayer/TStringGrid.h"
+
+// The program's window: three edit boxes (start, end, step), the function
+// list and the colour box as inputs; the table and the chart as outputs.
+// Built from Unit1.ui; every input event, and the form's creation, runs
+// Edit3Change.
+class TForm1 : public TForm {
+  Q_OBJECT
+ public:
+  TStringGrid* sg;
+  TEdit* Edit1;
+  TEdit* Edit2;
+  TEdit* Edit3;
+  TChart* Chart1;
+  TLineSeries* Series1;
+  TListBox* ListBox1;
+  TComboBox* ComboBox1;
+
+  // Builds the window and its controls from the description. Runs nothing.
+  explicit TForm1(QWidget* Owner = nullptr);
+
+ public slots:
+  // One whole run from the controls' current inputs. Either the table shows
+  // the new result (header, one row per point) and Series1 holds its points,
+  // or, for any failure at all, the modal box "ошибка данных" comes up and
+  // the table and the graph keep what they showed. Sender is ignored. Never
+  // throws. A call made while the box is up returns at once.
+  void Edit3Change(TObject* Sender);
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,9 @@
+#include "Unit1.h"
+#include "qtlayer/TApplication.h"
+
+int main() {
+  Application->Initialize();
+  Application->CreateForm(Form1);
+  Application->Run();
+  return 0;
+}

@@ -1,0 +1,186 @@
+// The stand-in controls on their own: which user actions raise their events,
+// and the table's texts, copy and model contract.
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "numtext/FormatSettings.h"
+#include "qtlayer/TComboBox.h"
+#include "qtlayer/TEdit.h"
+#include "qtlayer/TListBox.h"
+#include "qtlayer/TStringGrid.h"
+
+namespace {
+// QTest::keyClicks takes Latin-1 only; the colour names are Cyrillic.
+void typeText(QWidget* widget, const QString& text) {
+  for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+std::shared_ptr<const tabulation::Points> makePoints(std::vector<double> x, std::vector<double> y) {
+  const bool hasY = !y.empty();
+  return std::make_shared<const tabulation::Points>(std::move(x), std::move(y), hasY, tabulation::kRed);
+}
+}  // namespace
+
+class OtherControlsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { numtext::FormatSettings.DecimalSeparator = ','; }
+
+  void editRaisesOnChangeForUserEditsOnly() {
+    TEdit edit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QSignalSpy spy(&edit, &TEdit::OnChange);
+    edit.setText("12");
+    QCOMPARE(spy.count(), 0);
+    edit.setFocus();
+    edit.end(false);
+    QTest::keyClick(&edit, Qt::Key_3);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);  // cut
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);  // paste
+    QCOMPARE(spy.count(), 4);
+    QCOMPARE(edit.Text(), QString("12"));
+    QCOMPARE(spy.front().front().value<QObject*>(), &edit);
+  }
+
+  void listBoxReportsSelectionNotFocus() {
+    TListBox list;
+    list.addItems({"a", "b"});
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy spy(&list, &TListBox::OnClick);
+    QCOMPARE(list.ItemIndex(), -1);
+    list.setItemIndex(1);
+    QCOMPARE(list.ItemIndex(), 1);
+    QCOMPARE(spy.count(), 0);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(0)).center());
+    QCOMPARE(list.ItemIndex(), 0);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.ItemIndex(), 1);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(list.visualItemRect(list.item(0)).height(), 13);
+  }
+
+  void comboBoxTypingIsNotAChoice() {
+    QWidget window;
+    auto* combo = new TComboBox(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    combo->addItems({"красный", "зеленый", "синий"});
+    combo->setItemIndex(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy spy(combo, &TComboBox::OnClick);
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    typeText(combo->lineEdit(), "син");
+    QCOMPARE(combo->ItemIndex(), -1);
+    typeText(combo->lineEdit(), "ий");
+    QCOMPARE(combo->ItemIndex(), 2);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->currentText(), QString("синий"));
+
+    combo->setFocus();
+    combo->setItemIndex(0);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(combo->ItemIndex(), 1);
+    QCOMPARE(combo->currentText(), QString("зеленый"));
+  }
+
+  void gridShowsPointsAndHeader() {
+    TStringGrid grid;
+    QCOMPARE(grid.RowCount(), 5);
+    grid.Cells[0][0] = "№ п/п";
+    grid.Cells[1][0] = "x";
+    grid.Cells[2][0] = "y";
+    grid.Assign(makePoints({0.0, 0.1, 1e18}, {0.0, -0.005, -0.004}));
+    grid.setRowCount(4);
+    QCOMPARE(grid.RowCount(), 4);
+    QCOMPARE(QString(grid.Cells[0][0]), QString("№ п/п"));
+    QCOMPARE(grid.model()->headerData(2, Qt::Horizontal).toString(), QString("y"));
+    const char* expected[3][3] = {{"1", "0,00", "0,00"}, {"2", "0,10", "-0,01"}, {"3", "1E18", "0,00"}};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        QCOMPARE(QString(grid.Cells[c][r + 1]), QString::fromUtf8(expected[r][c]));
+        QCOMPARE(grid.model()->index(r, c).data().toString(), QString::fromUtf8(expected[r][c]));
+      }
+    grid.Assign(makePoints({2.5}, {}));
+    grid.setRowCount(2);
+    QCOMPARE(QString(grid.Cells[1][1]), QString("2,50"));
+    QCOMPARE(QString(grid.Cells[2][1]), QString());
+    grid.setRowCount(-8);
+    QCOMPARE(grid.RowCount(), 1);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells[0][1] = "no");
+  }
+
+  void gridIsFixedAndReadOnly() {
+    TStringGrid grid;
+    grid.setOptions(TStringGrid::goFixedVertLine | TStringGrid::goFixedHorzLine | TStringGrid::goRangeSelect);
+    grid.Assign(makePoints({1, 2, 3}, {1, 4, 9}));
+    grid.setRowCount(4);
+    QCOMPARE(grid.columnWidth(0), 64);
+    QCOMPARE(grid.rowHeight(2), 24);
+    QVERIFY(!grid.showGrid());
+    QCOMPARE(grid.selectionMode(), QAbstractItemView::ContiguousSelection);
+    QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!(grid.model()->flags(grid.model()->index(0, 0)) & Qt::ItemIsEditable));
+    QCOMPARE(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QCOMPARE(grid.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QVERIFY(!grid.horizontalHeader()->sectionsMovable());
+  }
+
+  void ctrlCCopiesTheSelectedRange() {
+    TStringGrid grid;
+    grid.setOptions(TStringGrid::goRangeSelect);
+    grid.resize(217, 241);
+    grid.Assign(makePoints({0.0, 0.1, 0.2}, {0.0, 0.01, 0.04}));
+    grid.setRowCount(4);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const QRect first = grid.visualRect(grid.model()->index(0, 1));
+    const QRect last = grid.visualRect(grid.model()->index(2, 2));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, last.center());
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("0,00\t0,00\n0,10\t0,01\n0,20\t0,04\n"));
+
+    grid.Assign(makePoints({0.0, 0.1, 0.2}, {}));
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("0,00\t\n0,10\t\n0,20\t\n"));
+  }
+
+  void modelKeepsItsContract() {
+    TStringGrid grid;
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    grid.Cells[0][0] = "№ п/п";
+    grid.Assign(makePoints({1, 2, 3}, {1, 4, 9}));
+    grid.setRowCount(4);
+    grid.Assign(makePoints({1}, {}));
+    grid.setRowCount(2);
+    grid.setRowCount(0);
+    grid.Assign(makePoints(std::vector<double>(1000, 1.0), {}));
+    grid.setRowCount(1001);
+    grid.setColCount(2);
+    grid.setColCount(3);
+    grid.Assign(nullptr);
+    QCOMPARE(QString(grid.Cells[1][1]), QString());
+  }
+};
+
+QTEST_MAIN(OtherControlsTest)
+#include "OtherControlsTest.moc"
