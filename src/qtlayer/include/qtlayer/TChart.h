@@ -1,14 +1,42 @@
 #pragma once
 
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
 #include <QWidget>
+#include <cstddef>
+#include <optional>
+#include <vector>
 
+#include "chartgeom/Decimation.h"
+#include "chartgeom/ViewTransform.h"
 #include "qtlayer/TLineSeries.h"
 
-// The graph: one line series drawn with QPainter.
-// STUB API: the chart work fills in the implementation.
+// The graph: one line series drawn with QPainter, by default in a
+// three-dimensional look (back wall and floor seen at an angle, the line a
+// ribbon with depth).
+//
+// Large series are reduced once per change of the points, of the zoom or of
+// the plot's width (chartgeom::decimate, a few vertices per pixel column over
+// the view and one view's width either side), so a repaint or a pan inside
+// that margin costs O(width) whatever the number of points.
+//
+// Interactions: left-drag a rectangle down and right to zoom into it, up and
+// left to return to the whole view; right-drag pans; the wheel zooms about the
+// cursor; hovering shows the nearest point's ordinal, x and y as the table
+// writes them. New points (Clear, Assign) show the whole series again.
+class QPainter;
+
 class TChart : public QWidget {
   Q_OBJECT
   Q_PROPERTY(QString title READ title WRITE setTitle)
+  Q_PROPERTY(bool legendVisible READ legendVisible WRITE setLegendVisible)
+  Q_PROPERTY(bool view3D READ view3D WRITE setView3D)
+  Q_PROPERTY(int chart3DPercent READ chart3DPercent WRITE setChart3DPercent)
+  Q_PROPERTY(QColor backWallColor READ backWallColor WRITE setBackWallColor)
+  Q_PROPERTY(bool backWallBrushClear READ backWallBrushClear WRITE setBackWallBrushClear)
+  Q_PROPERTY(QColor seriesColor READ seriesColor WRITE setSeriesColor)
  public:
   explicit TChart(QWidget* parent = nullptr);
 
@@ -17,11 +45,94 @@ class TChart : public QWidget {
 
   QString title() const { return title_; }
   void setTitle(const QString& t);
+  // The legend: a box at the right with the series' colour and name.
+  bool legendVisible() const { return legendVisible_; }
+  void setLegendVisible(bool v);
+  bool view3D() const { return view3D_; }
+  void setView3D(bool v);
+  // Depth of the 3D look in percent of the plot's smaller side, 0..100.
+  int chart3DPercent() const { return chart3DPercent_; }
+  void setChart3DPercent(int p);
+  QColor backWallColor() const { return backWallColor_; }
+  void setBackWallColor(const QColor& c);
+  // Clear brush: the back wall is outlined, not filled.
+  bool backWallBrushClear() const { return backWallBrushClear_; }
+  void setBackWallBrushClear(bool c);
+  // Series 0's colour (SeriesColor) as a QColor.
+  QColor seriesColor() const;
+  void setSeriesColor(const QColor& c);
+
+  // The data rectangle shown, and whether it is the whole series.
+  chartgeom::View currentView();
+  bool isZoomed() const { return zoomed_.has_value(); }
+  void unzoom();
+  // The front plane's pixel rectangle the data is mapped to, for the current
+  // size, font and view.
+  QRectF plotRect();
+  // The point the pointer hovers, if any, and the text shown for it.
+  std::optional<std::size_t> hoveredPoint() const { return hovered_; }
+  QString hoverText() const;
+  // The reduced line currently prepared (for measurements).
+  std::size_t preparedVertexCount() const { return prepared_.vertices.size(); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
+  void leaveEvent(QEvent*) override;
 
  private:
+  // Where everything goes for the current size, font, title and view.
+  struct Layout {
+    chartgeom::View view;
+    QRectF front;          // the data plane; the data maps onto it
+    double depth = 0;      // the back wall's offset, right and up, in pixels
+    QRectF title, legend;  // legend empty when hidden
+    chartgeom::Ticks xTicks, yTicks;
+    chartgeom::LabelFormat xFormat, yFormat;
+    bool xLabels = false, yLabels = false;
+  };
+  struct Prepared {
+    bool valid = false;
+    int columns = 0;
+    chartgeom::ColumnGrid grid;
+    chartgeom::AxisRange covered{0, 0};
+    std::vector<chartgeom::Vertex> vertices;
+  };
+
+  void seriesChanged();
+  void seriesReplaced();
+  void ensureWhole();
+  Layout computeLayout();
+  static chartgeom::ViewTransform transformOf(const Layout& l);
+  void ensurePrepared(const chartgeom::ViewTransform& t);
+  void setView(const chartgeom::View& v);
+  void updateHover(QPoint pos);
+  void drawFrame(QPainter& p, const Layout& l);
+  void drawSeries(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t);
+  void drawHover(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t);
+
   TLineSeries* series_;
   QString title_;
+  bool legendVisible_ = false;
+  bool view3D_ = true;
+  int chart3DPercent_ = 15;
+  QColor backWallColor_ = Qt::white;
+  bool backWallBrushClear_ = true;
+
+  // Whole-series ranges, found once per change of the points.
+  bool wholeValid_ = false;
+  bool hasX_ = false, hasY_ = false;
+  chartgeom::View whole_{};
+  std::optional<chartgeom::View> zoomed_;
+
+  Prepared prepared_;
+
+  enum class Drag { None, Zoom, Pan };
+  Drag drag_ = Drag::None;
+  QPoint dragStart_, dragNow_, panLast_;
+  std::optional<std::size_t> hovered_;
+  QPoint hoverPos_;
 };

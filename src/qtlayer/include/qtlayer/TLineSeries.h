@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "tabulation/Tabulation.h"
 
@@ -14,37 +15,67 @@ inline constexpr TColor clRed = 0x0000FF;
 inline constexpr TColor clGreen = 0x008000;
 inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clWhite = 0xFFFFFF;
+// Not a colour: a point added with it is drawn in the series' colour.
+inline constexpr TColor clTeeColor = 0x20000000;
 
 // A line series: points kept in ascending x, each with its own colour.
-// STUB API: the chart work fills in the implementation; the signatures below
-// are what the window relies on.
+//
+// The points live either in a run's shared, immutable result (Assign: no
+// copy, one colour for all) or in the series' own arrays (AddXY: 20 bytes a
+// point). The first AddXY after an Assign copies the shared points into own
+// arrays.
 class TLineSeries : public QObject {
   Q_OBJECT
  public:
   explicit TLineSeries(QObject* parent = nullptr);
 
-  // Removes every point.
+  // Removes every point and frees the series' own arrays.
   void Clear();
-  // Inserts (x, y) at its place by ascending x (O(1) when appended in order);
-  // a NaN y is a point without a value (no line to or from it).
+  // Inserts (x, y) at its place by ascending x, after the points with an
+  // equal x: O(1) amortised when appended in order, O(n) otherwise. A NaN or
+  // infinite y is a point without a value (no line to or from it); a NaN x
+  // goes last and is never drawn. The label is not kept: the chart shows
+  // none. May throw std::bad_alloc, leaving the series unchanged.
   void AddXY(double x, double y, const QString& label, TColor colour);
-  // Replaces all points with a run's result without copying it; its points are
-  // already ascending and share the result's colour.
+  // Replaces all points with a run's result without copying it; its points
+  // are already ascending and share the result's colour. A null result
+  // empties the series.
   void Assign(std::shared_ptr<const tabulation::Points> points);
 
   std::size_t Count() const;
+  // i < Count(); otherwise undefined.
   double XValue(std::size_t i) const;
   double YValue(std::size_t i) const;  // NaN when the point has no value
+  // The point's own colour; the series' colour for a point added with clTeeColor.
   TColor ValueColor(std::size_t i) const;
 
   TColor SeriesColor() const { return seriesColor_; }
   void setSeriesColor(TColor c);
 
+  // Bulk access for drawing: the x of all points (ascending; NaN x only in
+  // the tail past orderedCount()), the y or null when no point has a value.
+  // Valid until the next change.
+  const double* xData() const;
+  const double* yData() const;
+  std::size_t orderedCount() const { return Count() - nanTail_; }
+  // True when every point has the same colour (then ValueColor(0) is it).
+  bool uniformColour() const { return !own_ || !mixedColours_; }
+
  signals:
   // Emitted after every change of the points or the colour.
   void changed();
+  // Emitted (before changed) when Clear or Assign replaced all points, so a
+  // view of the old points no longer applies.
+  void replaced();
 
  private:
+  void makeOwn();
+
   std::shared_ptr<const tabulation::Points> points_;
+  bool own_ = false;
+  std::vector<double> x_, y_;
+  std::vector<TColor> colours_;
+  std::size_t nanTail_ = 0;
+  bool mixedColours_ = false;  // colours_ holds more than one value
   TColor seriesColor_ = clRed;
 };

@@ -1,0 +1,100 @@
+#include "chartgeom/AxisTicks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace chartgeom {
+
+namespace {
+
+constexpr int kTickLimit = 1000;
+
+// floor(log10(v)) for v > 0, exact at powers of ten where logl rounds.
+int decimalExponent(long double v) noexcept {
+  int e = static_cast<int>(std::floor(std::log10(v)));
+  if (std::pow(10.0L, e) > v) --e;
+  else if (std::pow(10.0L, e + 1) <= v) ++e;
+  return e;
+}
+
+int scientificLength(int significant, int exponent) {
+  int len = 1 + (significant > 1 ? significant : 0) + 1;  // mantissa, separator, "E"
+  if (exponent < 0) ++len;
+  len += exponent == 0 ? 1 : static_cast<int>(std::floor(std::log10(std::abs(exponent)))) + 1;
+  return len;
+}
+
+}  // namespace
+
+AxisRange axisRange(long double lo, long double hi) noexcept {
+  if (lo < hi) return {lo, hi};
+  if (lo == 0) return {-1, 1};
+  const long double half = std::fabs(lo) / 2;
+  return {lo - half, lo + half};
+}
+
+long double niceStep(long double span, int maxTicks) noexcept {
+  const long double raw = span / std::max(maxTicks, 1);
+  const int e = decimalExponent(raw);
+  const long double unit = std::pow(10.0L, e);
+  for (int m : {1, 2, 5}) {
+    if (m * unit >= raw) return m * unit;
+  }
+  return 10 * unit;
+}
+
+Ticks axisTicks(const AxisRange& range, int maxTicks) noexcept {
+  maxTicks = std::clamp(maxTicks, 1, kTickLimit - 1);
+  Ticks t;
+  t.step = niceStep(range.hi - range.lo, maxTicks);
+  t.firstMultiple = std::ceil(range.lo / t.step);
+  const long double lastMultiple = std::floor(range.hi / t.step);
+  const long double count = lastMultiple - t.firstMultiple + 1;
+  t.count = count > 0 ? static_cast<int>(std::min<long double>(count, kTickLimit)) : 0;
+  return t;
+}
+
+LabelFormat labelFormat(const Ticks& t) noexcept {
+  if (t.count == 0) return {};
+  const long double largest = std::max(std::fabs(t.value(0)), std::fabs(t.value(t.count - 1)));
+  const int stepExp = decimalExponent(t.step);
+  const int decimals = std::max(0, -stepExp);
+  const int topExp = largest > 0 ? std::max(decimalExponent(largest), stepExp) : stepExp;
+  const int significant = topExp - stepExp + 1;
+  const bool negative = t.value(0) < 0;
+  if (largest < 1e10L) {
+    int fixedLen = std::max(topExp, 0) + 1 + (decimals > 0 ? decimals + 1 : 0) + negative;
+    int sciLen = scientificLength(significant, topExp) + negative;
+    if (fixedLen <= 10 && fixedLen <= sciLen) return {false, decimals};
+  }
+  return {true, significant};
+}
+
+std::string tickLabel(long double value, const LabelFormat& format, char separator) {
+  char buf[96];
+  value += 0.0L;
+  if (!format.scientific) {
+    std::snprintf(buf, sizeof buf, "%.*Lf", format.digits, value);
+    std::string s(buf);
+    if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);
+    for (char& c : s)
+      if (c == '.') c = separator;
+    return s;
+  }
+  if (value == 0) return "0";
+  std::snprintf(buf, sizeof buf, "%.*Le", std::clamp(format.digits, 1, 20) - 1, value);
+  std::string s(buf);
+  const std::size_t ePos = s.find('e');
+  std::string mantissa = s.substr(0, ePos);
+  const int exponent = std::atoi(s.c_str() + ePos + 1);
+  if (mantissa.find('.') != std::string::npos) {
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    if (mantissa.back() == '.') mantissa.pop_back();
+  }
+  for (char& c : mantissa)
+    if (c == '.') c = separator;
+  return mantissa + "E" + std::to_string(exponent);
+}
+
+}  // namespace chartgeom

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace chartgeom {
+
+// A grid of equal columns along x. Column k holds the x with
+// columnStart(k) <= x < columnStart(k + 1), columnStart(k) = origin + k * width
+// formed in long double (so no double span, 1e308 wide or subnormal, can
+// overflow or vanish).
+struct ColumnGrid {
+  long double origin = 0;
+  long double width = 1;  // > 0 and finite
+};
+
+long double columnStart(const ColumnGrid& grid, std::int64_t k) noexcept;
+// The column that holds x (finite): the k with columnStart(k) <= x <
+// columnStart(k + 1), clamped to +-2^62.
+std::int64_t columnOf(const ColumnGrid& grid, long double x) noexcept;
+
+// One vertex of the reduced line: point `index` of the series.
+struct Vertex {
+  std::size_t index;
+  bool moveTo;  // true: a new polyline starts here, nothing joins it to the vertex before
+};
+
+// A point takes part in the line when both its x and y are finite. Every
+// other point (a NaN y is a point without a value) breaks the line.
+//
+// Reduces the points whose x lies in [lo, hi], plus the nearest point beyond
+// each end so that the line leaves the view at its edges, to a few vertices
+// per grid column: in each column every maximal run of consecutive drawable
+// points (a piece) keeps its first point, its lowest, its highest and its last
+// (lowest and highest: the first index that attains them), in index order, so
+// every peak survives at any width. A column with more than two pieces keeps
+// its first and its last piece that way and replaces the ones between by one
+// stroke between their lowest and their highest point (in index order,
+// starting with a moveTo), so the output never exceeds 10 vertices a column whatever the data.
+// A vertex is a moveTo exactly when it starts such a stroke, or when the point
+// before it is not drawable or is outside the reduced range.
+//
+// x: n values ascending, no NaN (+-inf allowed at the ends); y: n values or null (no
+// value at all: the result is empty). Cost: O(log n) to find the range, then
+// one pass over it; allocates only the result.
+std::vector<Vertex> decimate(const double* x, const double* y, std::size_t n,
+                             long double lo, long double hi, const ColumnGrid& grid);
+
+// Index range [first, last) of the points with x in [lo, hi], widened by one
+// point at each end where there is one. x ascending, no NaN; O(log n).
+struct IndexRange {
+  std::size_t first;
+  std::size_t last;
+};
+IndexRange visibleRange(const double* x, std::size_t n, long double lo, long double hi) noexcept;
+
+struct MinMax {
+  bool found = false;  // false: no value qualified, min and max are 0
+  double min = 0;
+  double max = 0;
+};
+// First and last finite value of n ascending x: O(1) unless the ends hold
+// infinities.
+MinMax ascendingFiniteRange(const double* x, std::size_t n) noexcept;
+// Lowest and highest y among the points [first, last) that take part in the
+// line (x and y finite). y may be null. One pass, no allocation.
+MinMax drawableYRange(const double* x, const double* y, std::size_t first, std::size_t last) noexcept;
+
+}  // namespace chartgeom
