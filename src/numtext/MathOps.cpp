@@ -6,16 +6,20 @@
 
 namespace numtext {
 
+namespace {
+constexpr long double kTwo63 = 9223372036854775808.0L;  // exact in extended
+}
+
 std::int64_t Trunc(long double value) {
-  // 2^63 is exact in extended; the valid range is [-2^63, 2^63).
-  constexpr long double kTwo63 = 9223372036854775808.0L;
-  long double t = std::trunc(value);
-  if (!(t >= -kTwo63 && t < kTwo63)) throw FloatFault(FloatFaultRule::InvalidOperation);
-  return static_cast<std::int64_t>(t);
+  // No extended value lies strictly between -2^63 - 1 and -2^63, so the
+  // values that truncate into range are exactly [-2^63, 2^63). NaN fails both
+  // comparisons.
+  if (!(value >= -kTwo63 && value < kTwo63)) throw FloatFault(FloatFaultRule::InvalidOperation);
+  return static_cast<std::int64_t>(value);  // the conversion truncates toward zero
 }
 
 long double Sin(long double value) {
-  constexpr long double kTwo63 = 9223372036854775808.0L;
+  if (std::isnan(value)) return value;
   if (!(std::fabs(value) < kTwo63)) return 0.0L;
   return sinl(value);
 }
