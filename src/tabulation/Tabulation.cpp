@@ -1,9 +1,11 @@
-// INTERIM: a plain loop so that the window can be built; to be replaced.
 #include "tabulation/Tabulation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
+#include "SineKernel.h"
 #include "numtext/FloatFault.h"
 #include "numtext/MathOps.h"
 #include "numtext/StrToFloat.h"
@@ -13,42 +15,181 @@ namespace tabulation {
 Points::Points(std::vector<double> x, std::vector<double> y, bool hasY, Colour colour)
     : x_(std::move(x)), y_(std::move(y)), hasY_(hasY), colour_(colour) {}
 
-Outcome tabulate(const Inputs& in, const numtext::TFormatSettings& s) {
+namespace {
+
+enum class Function { None, Square, Sine };
+
+// With no entry selected there is no function, so no y at all: the table
+// leaves the y cells empty and the graph draws no line, rather than showing
+// a value nobody computed.
+Function functionOf(int index) {
+  switch (index) {
+    case 0: return Function::Square;
+    case 1: return Function::Sine;
+    default: return Function::None;
+  }
+}
+
+// With no entry selected the points take the series' own colour.
+Colour colourOf(int index) {
+  switch (index) {
+    case 0: return kRed;
+    case 1: return kGreen;
+    case 2: return kBlue;
+    default: return kSeriesColour;
+  }
+}
+
+// The index N of the last point, decided before the first point is made so
+// that there is exactly one row for every point and every row belongs to
+// this run.
+//   - A negative step makes one point, at start: x would only move away from
+//     end, and a loop waiting for x to pass end would never stop.
+//   - So does an end below start (negative quotient).
+//   - Otherwise N = round(quotient), less one when start + N·step overshoots
+//     end by more than 2·2^-52·max(|start|, |end|), all in extended: a range
+//     that is a whole number of steps up to rounding reaches its end (0 to 2
+//     by 0.1 gives 21 points ending at 2, where stopping at the first x past
+//     end would give 20 ending at 1.9), and a fraction of a step is dropped.
+// The x values stay the repeated sums; only their number is decided here.
+// truncated is Trunc(quotient), whose range has already been checked.
+std::int64_t lastIndex(long double start, long double end, long double step, long double quotient,
+                       std::int64_t truncated) {
+  if (step < 0 || quotient < 0) return 0;
+  // The fraction of a non-negative extended value is exact, so this is
+  // quotient rounded half away from zero; it cannot exceed 2^63 − 1, as an
+  // extended value below 2^63 but within 0.5 of it is already an integer.
+  std::int64_t n = truncated + (quotient - truncated >= 0.5L ? 1 : 0);
+  const long double tolerance = 2 * 0x1p-52L * std::max(std::fabs(start), std::fabs(end));
+  // n·step may overflow to infinity; the comparison then drops the step, as
+  // it should.
+  if ((start + static_cast<long double>(n) * step) - end > tolerance) --n;
+  return std::max<std::int64_t>(n, 0);
+}
+
+// One link of the chain: step + x formed in extended, rounded to double.
+inline double nextX(long double step, double x) { return static_cast<double>(step + x); }
+
+// x·x formed in extended, rounded to double (not the same as the double
+// product: the two roundings differ in about one case in two thousand).
+inline double square(double x) { return static_cast<double>(static_cast<long double>(x) * x); }
+
+// Each fill function gets x[0] set and writes x[1..count) and y[0..count).
+// The chain is bound by the latency of the x87 sum and the store that rounds
+// it to double (about 6.3 ns a link here); the work on y is independent of
+// it and fills that wait.
+
+void fillX(double* x, std::size_t count, long double step) {
+  for (std::size_t k = 1; k < count; ++k) x[k] = nextX(step, x[k - 1]);
+}
+
+void fillSquare(double* x, double* y, std::size_t count, long double step) {
+  for (std::size_t k = 1; k < count; ++k) {
+    x[k] = nextX(step, x[k - 1]);
+    y[k - 1] = square(x[k - 1]);
+  }
+  y[count - 1] = square(x[count - 1]);
+}
+
+// The chain runs one lane group ahead of the sine, so the group of x values
+// the sine takes is always complete. Tried a chain pass followed by a sine
+// pass: 16.1 ns a point against 10.4 interleaved.
+void fillSine(double* x, double* y, std::size_t count, long double step) {
+  using namespace detail;
+  constexpr std::size_t kLanes = kLaneCount;
+  LaneMask outOfRange{};
+  for (std::size_t k = 1; k < std::min(kLanes, count); ++k) x[k] = nextX(step, x[k - 1]);
+  std::size_t done = 0;  // y[0..done) written; x[0..done + kLanes) written
+  for (; done + 2 * kLanes <= count; done += kLanes) {
+    for (std::size_t j = done + kLanes; j < done + 2 * kLanes; ++j) x[j] = nextX(step, x[j - 1]);
+    Lanes v;
+    std::memcpy(&v, x + done, sizeof v);
+    const Lanes r = sineLanes(v, outOfRange);
+    std::memcpy(y + done, &r, sizeof r);
+  }
+  for (std::size_t k = std::min(done + kLanes, count); k < count; ++k) x[k] = nextX(step, x[k - 1]);
+  for (; done < count; done += kLanes) {
+    const std::size_t lanes = std::min(kLanes, count - done);
+    Lanes v{};
+    std::memcpy(&v, x + done, lanes * sizeof(double));
+    const Lanes r = sineLanes(v, outOfRange);
+    std::memcpy(y + done, &r, lanes * sizeof(double));
+  }
+  bool anyOutOfRange = false;
+  for (std::size_t lane = 0; lane < kLanes; ++lane) anyOutOfRange |= outOfRange[lane] != 0;
+  if (anyOutOfRange) sineOutOfRange(x, y, count);
+}
+
+Outcome refused(DataError error) { return {nullptr, error}; }
+
+DataError dataErrorOf(numtext::FloatFaultRule rule) {
+  switch (rule) {
+    case numtext::FloatFaultRule::DivisionByZero: return DataError::DivisionByZero;
+    case numtext::FloatFaultRule::InvalidOperation: return DataError::InvalidOperation;
+    case numtext::FloatFaultRule::Overflow: return DataError::Overflow;
+  }
+  return DataError::InvalidOperation;
+}
+
+}  // namespace
+
+// The whole result is computed before it is handed out; any failure returns
+// no points at all, so the caller's table and graph keep the previous run
+// instead of showing part of this one.
+//
+// Checks, in this order: end, start (NotANumber); end − start (Overflow);
+// step (NotANumber); span / step (DivisionByZero, InvalidOperation,
+// Overflow); its truncation to 64 bits (InvalidOperation); start as a double
+// (Overflow); a first step that leaves x where it was (StepTooSmall); the
+// number of points (TooManyPoints); memory (OutOfMemory); then, over the
+// computed points, x·x beyond the double range, x + step beyond it
+// (Overflow) and an x that stops moving later on (StepTooSmall).
+Outcome tabulate(const Inputs& in, const numtext::TFormatSettings& settings) {
   using namespace numtext;
   try {
-    long double end = StrToFloat(in.endText, s);
-    long double start = StrToFloat(in.startText, s);
-    long double step = StrToFloat(in.stepText, s);
-    long double q = checkedDiv(checkedSub(end, start), step);
-    std::int64_t n = Trunc(q);
-    if (step < 0 || n < 0) n = 0;
-    else n = std::llround(q);
-    if (static_cast<std::size_t>(n) + 1 > kMaxPoints) return {nullptr, DataError::TooManyPoints};
-    std::vector<double> x(static_cast<std::size_t>(n) + 1), y;
-    bool hasY = in.functionIndex == 0 || in.functionIndex == 1;
-    if (hasY) y.resize(x.size());
-    double xv = checkedToDouble(start);
-    for (std::size_t k = 0; k < x.size(); ++k) {
-      x[k] = xv;
-      if (in.functionIndex == 0) y[k] = checkedToDouble(static_cast<long double>(xv) * xv);
-      if (in.functionIndex == 1) y[k] = static_cast<double>(Sin(xv));
-      double next = checkedToDouble(step + xv);
-      if (k + 1 < x.size() && next <= xv) return {nullptr, DataError::StepTooSmall};
-      xv = next;
+    const long double end = StrToFloat(in.endText, settings);
+    const long double start = StrToFloat(in.startText, settings);
+    const long double span = checkedSub(end, start);
+    const long double step = StrToFloat(in.stepText, settings);
+    const long double quotient = checkedDiv(span, step);
+    const std::int64_t truncated = Trunc(quotient);
+    const double x0 = checkedToDouble(start);
+
+    const std::int64_t n = lastIndex(start, end, step, quotient, truncated);
+    // A step too small to move x at its magnitude would repeat one point;
+    // refused rather than bounded only by the cap. A stall that sets in
+    // later (x growing into coarser doubles) is found after the run.
+    if (n >= 1 && nextX(step, x0) == x0) return refused(DataError::StepTooSmall);
+    if (static_cast<std::uint64_t>(n) >= kMaxPoints) return refused(DataError::TooManyPoints);
+    const std::size_t count = static_cast<std::size_t>(n) + 1;
+
+    const Function function = functionOf(in.functionIndex);
+    std::vector<double> x(count);
+    std::vector<double> y(function == Function::None ? 0 : count);
+    x[0] = x0;
+    switch (function) {
+      case Function::None: fillX(x.data(), count, step); break;
+      case Function::Square: fillSquare(x.data(), y.data(), count, step); break;
+      case Function::Sine: fillSine(x.data(), y.data(), count, step); break;
     }
-    Colour c = in.colourIndex == 1 ? kGreen : in.colourIndex == 2 ? kBlue : kRed;
-    return {std::make_shared<const Points>(std::move(x), std::move(y), hasY, c), DataError::None};
+
+    // x only grows (step > 0 whenever count > 1), so |x| and x·x are largest
+    // at the ends, an overflow of x shows in the last one, and a chain that
+    // stopped moving at some point stays stopped: the ends decide.
+    if (function == Function::Square && (std::isinf(y.front()) || std::isinf(y.back())))
+      return refused(DataError::Overflow);
+    if (std::isinf(x.back())) return refused(DataError::Overflow);
+    if (count > 1 && x[count - 1] == x[count - 2]) return refused(DataError::StepTooSmall);
+
+    const bool hasY = function != Function::None;
+    return {std::make_shared<const Points>(std::move(x), std::move(y), hasY, colourOf(in.colourIndex)),
+            DataError::None};
   } catch (const ConversionError&) {
-    return {nullptr, DataError::NotANumber};
-  } catch (const FloatFault& f) {
-    switch (f.rule()) {
-      case FloatFaultRule::DivisionByZero: return {nullptr, DataError::DivisionByZero};
-      case FloatFaultRule::InvalidOperation: return {nullptr, DataError::InvalidOperation};
-      case FloatFaultRule::Overflow: return {nullptr, DataError::Overflow};
-    }
-    return {nullptr, DataError::Overflow};
+    return refused(DataError::NotANumber);
+  } catch (const FloatFault& fault) {
+    return refused(dataErrorOf(fault.rule()));
   } catch (const std::bad_alloc&) {
-    return {nullptr, DataError::OutOfMemory};
+    return refused(DataError::OutOfMemory);
   }
 }
 
