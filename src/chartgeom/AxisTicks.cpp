@@ -38,8 +38,9 @@ long double niceStep(long double span, int maxTicks) noexcept {
   const long double raw = span / std::max(maxTicks, 1);
   const int e = decimalExponent(raw);
   const long double unit = std::pow(10.0L, e);
+  // powl's 10^e for e < 0 is rounded: allow for it, so 0.1 / 2 gives 0.05.
   for (int m : {1, 2, 5}) {
-    if (m * unit >= raw) return m * unit;
+    if (m * unit >= raw * (1 - 1e-15L)) return m * unit;
   }
   return 10 * unit;
 }
@@ -48,8 +49,9 @@ Ticks axisTicks(const AxisRange& range, int maxTicks) noexcept {
   maxTicks = std::clamp(maxTicks, 1, kTickLimit - 1);
   Ticks t;
   t.step = niceStep(range.hi - range.lo, maxTicks);
-  t.firstMultiple = std::ceil(range.lo / t.step);
-  const long double lastMultiple = std::floor(range.hi / t.step);
+  // A bound on a multiple of the step keeps its tick despite the rounded step.
+  t.firstMultiple = std::ceil(range.lo / t.step - 1e-9L);
+  const long double lastMultiple = std::floor(range.hi / t.step + 1e-9L);
   const long double count = lastMultiple - t.firstMultiple + 1;
   t.count = count > 0 ? static_cast<int>(std::min<long double>(count, kTickLimit)) : 0;
   return t;
@@ -66,7 +68,10 @@ LabelFormat labelFormat(const Ticks& t) noexcept {
   if (largest < 1e10L) {
     int fixedLen = std::max(topExp, 0) + 1 + (decimals > 0 ? decimals + 1 : 0) + negative;
     int sciLen = scientificLength(significant, topExp) + negative;
-    if (fixedLen <= 10 && fixedLen <= sciLen) return {false, decimals};
+    // Plain numbers read more easily: up to 7 characters, or 2 more than the
+    // scientific form, they win ("1000000" over "1E6", "0,00001" over
+    // "1E-5", but "1,5E-6" over "0,0000015").
+    if (fixedLen <= 7 || (fixedLen <= 10 && fixedLen <= sciLen + 2)) return {false, decimals};
   }
   return {true, significant};
 }

@@ -21,7 +21,8 @@ AxisRange axisRange(long double lo, long double hi) noexcept;
 // maxTicks. span > 0 and finite, maxTicks >= 1.
 long double niceStep(long double span, int maxTicks) noexcept;
 
-// Ticks at the multiples of step inside the range: values
+// Ticks at the multiples of step inside the range (a bound within 1e-9 steps
+// of a multiple counts as on it): values
 // (firstMultiple + i) * step for 0 <= i < count.
 struct Ticks {
   long double step = 1;
@@ -36,8 +37,9 @@ struct Ticks {
 Ticks axisTicks(const AxisRange& range, int maxTicks) noexcept;
 
 // How an axis writes its tick labels: fixed with `digits` decimals, or
-// scientific with `digits` significant digits at most; whichever is shorter
-// for the largest tick, with fixed only up to 10 characters.
+// scientific with `digits` significant digits at most. Fixed while its
+// largest tick takes at most 7 characters, or at most 10 and no more than 2
+// beyond the scientific form.
 struct LabelFormat {
   bool scientific = false;
   int digits = 0;
