@@ -1,0 +1,255 @@
+// The chart and its series through their public interface and on the pixels
+// they paint, with mouse input as QTest sends it.
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWheelEvent>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "numtext/FormatSettings.h"
+#include "qtlayer/TChart.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::shared_ptr<const tabulation::Points> points(std::size_t n, double a, double b, int function,
+                                                 tabulation::Colour colour) {
+  std::vector<double> x(n), y(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    x[i] = n == 1 ? a : a + (b - a) * static_cast<double>(i) / static_cast<double>(n - 1);
+    y[i] = function == 0 ? x[i] * x[i] : std::sin(x[i]);
+  }
+  return std::make_shared<const tabulation::Points>(std::move(x), std::move(y), function >= 0, colour);
+}
+
+QRgb rgbOf(TColor c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+int countPixels(const QImage& img, QRgb colour, QRect area = {}) {
+  if (area.isNull()) area = img.rect();
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++count;
+  return count;
+}
+
+}  // namespace
+
+class TChartTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TChart> chart_;
+  TLineSeries* series() { return chart_->Series(0); }
+  QImage render() { return chart_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  QPoint pixelOf(double x, double y) {
+    const chartgeom::ViewTransform t(chart_->currentView(), {chart_->plotRect().left(), chart_->plotRect().top(),
+                                                             chart_->plotRect().width(), chart_->plotRect().height()});
+    return QPoint(static_cast<int>(std::lround(t.toPixelX(x))), static_cast<int>(std::lround(t.toPixelY(y))));
+  }
+
+ private slots:
+  void initTestCase() {
+    numtext::FormatSettings.DecimalSeparator = ',';
+    QFont f = QApplication::font();
+    f.setPointSize(8);
+    QApplication::setFont(f);
+  }
+  void init() {
+    chart_ = std::make_unique<TChart>();
+    chart_->resize(400, 250);
+    chart_->setTitle(QString::fromUtf8("График функции"));
+    chart_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chart_.get()));
+  }
+  void cleanup() { chart_.reset(); }
+
+  void defaults() {
+    QCOMPARE(chart_->Series(1), nullptr);
+    QCOMPARE(series()->SeriesColor(), clRed);
+    QVERIFY(chart_->view3D());
+    QVERIFY(!chart_->legendVisible());
+    QVERIFY(chart_->backWallBrushClear());
+    QCOMPARE(chart_->backWallColor(), QColor(Qt::white));
+  }
+
+  void addXYKeepsAscendingOrder() {
+    const double xs[] = {3, 1, 2, kNaN, 2, 0, 4};
+    const double ys[] = {30, 10, 20, 99, 21, 0, 40};
+    const TColor cs[] = {clBlue, clGreen, clRed, clRed, clTeeColor, clBlue, clGreen};
+    for (int i = 0; i < 7; ++i) series()->AddXY(xs[i], ys[i], QString(), cs[i]);
+    QCOMPARE(series()->Count(), std::size_t{7});
+    const double wantX[] = {0, 1, 2, 2, 3, 4};
+    const double wantY[] = {0, 10, 20, 21, 30, 40};  // the later of two equal x comes after
+    for (std::size_t i = 0; i < 6; ++i) {
+      QCOMPARE(series()->XValue(i), wantX[i]);
+      QCOMPARE(series()->YValue(i), wantY[i]);
+    }
+    QVERIFY(std::isnan(series()->XValue(6)));  // a NaN x goes last
+    QCOMPARE(series()->orderedCount(), std::size_t{6});
+    QCOMPARE(series()->ValueColor(0), clBlue);
+    QCOMPARE(series()->ValueColor(1), clGreen);
+    QCOMPARE(series()->ValueColor(3), clRed);  // clTeeColor: the series' colour
+    series()->setSeriesColor(clBlue);
+    QCOMPARE(series()->ValueColor(3), clBlue);
+    QVERIFY(!series()->uniformColour());
+  }
+
+  void assignSharesAndAddXYCopies() {
+    auto p = points(101, 0, 10, 0, tabulation::kGreen);
+    series()->Assign(p);
+    QCOMPARE(series()->Count(), std::size_t{101});
+    QCOMPARE(series()->xData(), p->x());  // the run's own array, not a copy
+    QCOMPARE(series()->YValue(100), p->y()[100]);
+    QCOMPARE(series()->ValueColor(50), clGreen);
+    series()->AddXY(-1, 1, QString(), clBlue);
+    QCOMPARE(series()->Count(), std::size_t{102});
+    QCOMPARE(series()->XValue(0), -1.0);
+    QCOMPARE(series()->XValue(1), 0.0);
+    QCOMPARE(series()->ValueColor(1), clGreen);
+    QCOMPARE(p->size(), std::size_t{101});  // the shared result stays as it was
+    series()->Assign(points(5, 0, 1, -1, tabulation::kRed));
+    QVERIFY(std::isnan(series()->YValue(2)));
+    series()->Clear();
+    QCOMPARE(series()->Count(), std::size_t{0});
+    render();  // paints an empty series
+  }
+
+  void lineColourOnPixels_data() {
+    QTest::addColumn<uint>("colour");
+    QTest::newRow("red") << uint{tabulation::kRed};
+    QTest::newRow("green") << uint{tabulation::kGreen};
+    QTest::newRow("blue") << uint{tabulation::kBlue};
+  }
+  void lineColourOnPixels() {
+    QFETCH(uint, colour);
+    series()->Assign(points(101, 0, 10, 1, colour));
+    const QImage img = render();
+    QVERIFY2(countPixels(img, rgbOf(colour)) > 1000, "the line's own colour fills the ribbon");
+    for (TColor other : {clRed, clGreen, clBlue})
+      if (other != colour) QCOMPARE(countPixels(img, rgbOf(other)), 0);
+  }
+
+  void eachPointsOwnColour() {
+    for (int i = 0; i <= 20; ++i) series()->AddXY(i, i % 3, QString(), i <= 10 ? clBlue : clGreen);
+    const QImage img = render();
+    const QRectF f = chart_->plotRect();
+    const int mid = static_cast<int>(pixelOf(10, 0).x());
+    QRect left(static_cast<int>(f.left()), 0, mid - 4 - static_cast<int>(f.left()), img.height());
+    QRect right(mid + 4, 0, img.width() - mid - 4, img.height());
+    QVERIFY(countPixels(img, rgbOf(clBlue), left) > 300);
+    QCOMPARE(countPixels(img, rgbOf(clGreen), left), 0);
+    QVERIFY(countPixels(img, rgbOf(clGreen), right) > 300);
+    QCOMPARE(countPixels(img, rgbOf(clBlue), right.adjusted(20, 0, 0, 0)), 0);  // past the ribbon's depth
+  }
+
+  void noLineWithoutValues() {
+    series()->Assign(points(101, 0, 10, -1, tabulation::kRed));
+    QCOMPARE(countPixels(render(), rgbOf(clRed)), 0);
+    for (int i = 0; i < 10; ++i) series()->AddXY(i, i % 2 ? kNaN : i, QString(), clBlue);  // lone points between gaps
+    series()->Clear();
+    for (int i = 0; i < 10; ++i) series()->AddXY(i, kNaN, QString(), clBlue);
+    QCOMPARE(countPixels(render(), rgbOf(clBlue)), 0);
+  }
+
+  void lonePointIsVisible() {
+    series()->Assign(points(1, 10, 10, 0, tabulation::kBlue));
+    const QImage img = render();
+    const QPoint at = pixelOf(10, 100);
+    QVERIFY(countPixels(img, rgbOf(clBlue), QRect(at - QPoint(3, 3), QSize(7, 7))) >= 9);
+  }
+
+  // A single spike among a million flat points reaches the top of the plot.
+  void peakSurvivesAMillionPoints() {
+    const std::size_t n = 1'000'000;
+    std::vector<double> x(n), y(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i);
+    y[654'321] = 1;
+    series()->Assign(std::make_shared<const tabulation::Points>(std::move(x), std::move(y), true, tabulation::kRed));
+    const QImage img = render();
+    const QRectF f = chart_->plotRect();
+    const QPoint top = pixelOf(654'321, 1);
+    QVERIFY(countPixels(img, rgbOf(clRed), QRect(top.x() - 2, static_cast<int>(f.top()) - 20, 30, 22)) > 0);
+    QVERIFY(chart_->preparedVertexCount() <= 10 * 3 * static_cast<std::size_t>(f.width() + 2));
+  }
+
+  void zoomUnzoomPanWheel() {
+    series()->Assign(points(101, 0, 10, 0, tabulation::kRed));
+    const chartgeom::View whole = chart_->currentView();
+    QCOMPARE(static_cast<double>(whole.x.lo), 0.0);
+    QCOMPARE(static_cast<double>(whole.x.hi), 10.0);
+    QCOMPARE(static_cast<double>(whole.y.hi), 100.0);
+
+    // Down-right: zoom into the rectangle from (2, 60) to (5, 20).
+    const QPoint a = pixelOf(2, 60), b = pixelOf(5, 20);
+    QTest::mousePress(chart_.get(), Qt::LeftButton, {}, a);
+    QTest::mouseMove(chart_.get(), (a + b) / 2);
+    QTest::mouseMove(chart_.get(), b);
+    QTest::mouseRelease(chart_.get(), Qt::LeftButton, {}, b);
+    QVERIFY(chart_->isZoomed());
+    chartgeom::View v = chart_->currentView();
+    QVERIFY(std::fabs(static_cast<double>(v.x.lo) - 2) < 0.05 && std::fabs(static_cast<double>(v.x.hi) - 5) < 0.05);
+    QVERIFY(std::fabs(static_cast<double>(v.y.lo) - 20) < 1 && std::fabs(static_cast<double>(v.y.hi) - 60) < 1);
+    render();
+
+    // Right-drag 40 pixels to the right: the view moves left by 40 pixels' worth.
+    const double perPixel = static_cast<double>(v.x.hi - v.x.lo) / chart_->plotRect().width();
+    QTest::mousePress(chart_.get(), Qt::RightButton, {}, QPoint(200, 120));
+    QTest::mouseMove(chart_.get(), QPoint(220, 120));
+    QTest::mouseMove(chart_.get(), QPoint(240, 120));
+    QTest::mouseRelease(chart_.get(), Qt::RightButton, {}, QPoint(240, 120));
+    chartgeom::View panned = chart_->currentView();
+    QVERIFY(std::fabs(static_cast<double>(v.x.lo - panned.x.lo) - 40 * perPixel) < 1e-9);
+    QCOMPARE(static_cast<double>(panned.y.lo), static_cast<double>(v.y.lo));
+
+    // The wheel, one notch up at a point: a smaller view, the point stays put.
+    const QPointF at(150, 100);
+    const chartgeom::View before = chart_->currentView();
+    const QRectF f = chart_->plotRect();
+    const chartgeom::ViewTransform t0(before, {f.left(), f.top(), f.width(), f.height()});
+    QWheelEvent wheel(at, chart_->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart_.get(), &wheel);
+    const chartgeom::View after = chart_->currentView();
+    const chartgeom::ViewTransform t1(after, {f.left(), f.top(), f.width(), f.height()});
+    QVERIFY(after.x.hi - after.x.lo < before.x.hi - before.x.lo);
+    QVERIFY(std::fabs(static_cast<double>(t1.toDataX(at.x()) - t0.toDataX(at.x()))) < 1e-9);
+
+    // Up-left: the whole view again.
+    QTest::mousePress(chart_.get(), Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(chart_.get(), QPoint(100, 50));
+    QTest::mouseRelease(chart_.get(), Qt::LeftButton, {}, QPoint(100, 50));
+    QVERIFY(!chart_->isZoomed());
+
+    // A new result shows itself whole, whatever the zoom was.
+    QTest::mousePress(chart_.get(), Qt::LeftButton, {}, a);
+    QTest::mouseRelease(chart_.get(), Qt::LeftButton, {}, b);
+    QVERIFY(chart_->isZoomed());
+    series()->Assign(points(11, 0, 1, 1, tabulation::kRed));
+    QVERIFY(!chart_->isZoomed());
+    QCOMPARE(static_cast<double>(chart_->currentView().x.hi), 1.0);
+  }
+
+  void hoverShowsThePointAsTheTableDoes() {
+    series()->Assign(points(101, 0, 10, 0, tabulation::kRed));
+    QTest::mouseMove(chart_.get(), pixelOf(0.5, 0.25) + QPoint(2, -1));
+    QVERIFY(chart_->hoveredPoint().has_value());
+    QCOMPARE(*chart_->hoveredPoint(), std::size_t{5});
+    QCOMPARE(chart_->hoverText(), QString::fromUtf8("№ п/п: 6\nx: 0,50\ny: 0,25"));
+    render();
+    // Far from every point: nothing.
+    QTest::mouseMove(chart_.get(), pixelOf(1, 90));
+    QVERIFY(!chart_->hoveredPoint().has_value());
+    // Without values the x alone finds the point.
+    series()->Assign(points(101, 0, 10, -1, tabulation::kRed));
+    QTest::mouseMove(chart_.get(), QPoint(pixelOf(3, 0).x(), 100));
+    QVERIFY(chart_->hoveredPoint().has_value());
+    QCOMPARE(chart_->hoverText(), QString::fromUtf8("№ п/п: 31\nx: 3,00"));
+  }
+};
+
+QTEST_MAIN(TChartTest)
+#include "TChartTest.moc"
