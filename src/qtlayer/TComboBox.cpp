@@ -6,6 +6,16 @@
 #include "FixedHeightDelegate.h"
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), delegate_(nullptr) {
+  setStyle(csDropDown);
+  setItemHeight(13);
+  connect(this, &QComboBox::activated, this, [this] { emit OnClick(this); });
+}
+
+void TComboBox::setStyle(TComboBoxStyle style) {
+  if (style == csDropDownList) {
+    setEditable(false);
+    return;
+  }
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   // The completer would pick an entry while the user types, and QComboBox
@@ -13,8 +23,6 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), delegate_(nullptr) {
   // out) and reports that as a choice; neither is a choice from the list.
   setCompleter(nullptr);
   disconnect(lineEdit(), SIGNAL(editingFinished()), this, nullptr);
-  setItemHeight(13);
-  connect(this, &QComboBox::activated, this, [this] { emit OnClick(this); });
 }
 
 int TComboBox::ItemIndex() const {

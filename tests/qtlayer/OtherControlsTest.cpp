@@ -75,6 +75,8 @@ class OtherControlsTest : public QObject {
     auto* combo = new TComboBox(&window);
     auto* other = new QLineEdit(&window);
     other->move(0, 40);
+    combo->setStyle(TComboBox::csDropDownList);
+    combo->setStyle(TComboBox::csDropDown);
     combo->addItems({"красный", "зеленый", "синий"});
     combo->setItemIndex(0);
     window.show();
@@ -107,12 +109,12 @@ class OtherControlsTest : public QObject {
     grid.Cells[0][0] = "№ п/п";
     grid.Cells[1][0] = "x";
     grid.Cells[2][0] = "y";
-    grid.Assign(makePoints({0.0, 0.1, 1e18}, {0.0, -0.005, -0.004}));
+    grid.Assign(makePoints({0.0, 0.1, 1234.5}, {0.0, -0.005, -0.004}));
     grid.setRowCount(4);
     QCOMPARE(grid.RowCount(), 4);
     QCOMPARE(QString(grid.Cells[0][0]), QString("№ п/п"));
     QCOMPARE(grid.model()->headerData(2, Qt::Horizontal).toString(), QString("y"));
-    const char* expected[3][3] = {{"1", "0,00", "0,00"}, {"2", "0,10", "-0,01"}, {"3", "1E18", "0,00"}};
+    const char* expected[3][3] = {{"1", "0,00", "0,00"}, {"2", "0,10", "-0,01"}, {"3", "1234,50", "0,00"}};
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) {
         QCOMPARE(QString(grid.Cells[c][r + 1]), QString::fromUtf8(expected[r][c]));

@@ -6,14 +6,24 @@
 
 class FixedHeightDelegate;
 
-// A drop-down list with an editable text. Typing edits only the text: it
-// neither runs anything nor adds or selects an entry, Enter and leaving the
-// box included.
+// A drop-down list, by default with an editable text (csDropDown). Typing
+// edits only the text: it neither raises OnClick nor adds or selects an
+// entry, Enter and leaving the box included.
 class TComboBox : public QComboBox {
   Q_OBJECT
+  Q_PROPERTY(TComboBoxStyle Style READ Style WRITE setStyle)
   Q_PROPERTY(int ItemHeight READ ItemHeight WRITE setItemHeight)
  public:
+  enum TComboBoxStyle { csDropDown, csDropDownList };
+  Q_ENUM(TComboBoxStyle)
+
   explicit TComboBox(QWidget* parent = nullptr);
+
+  // Use this rather than setEditable: QComboBox::setEditable(true) makes a
+  // new line edit, which would again turn Enter and focus-out into choices.
+  TComboBoxStyle Style() const { return isEditable() ? csDropDown : csDropDownList; }
+  void setStyle(TComboBoxStyle style);
+  using QComboBox::setStyle;
 
   // The entry whose text equals the box's text exactly, -1 when there is none.
   int ItemIndex() const;

@@ -1,0 +1,216 @@
+// The window as the user drives it: every input event runs the tabulation,
+// the error box comes up and is dismissed with table and graph unchanged,
+// the colour box runs only on choices, and the table copes with 10^6 rows.
+// Expected tables come from the rules by hand (or a plain extended loop for
+// the point counts), with a comma as separator (LC_ALL=ru_RU.UTF-8).
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+
+#include "ChartPixels.h"
+#include "ModalBoxWatcher.h"
+#include "Unit1.h"
+#include "numtext/FormatSettings.h"
+#include "qtlayer/TApplication.h"
+
+namespace {
+// QTest::keyClicks takes Latin-1 only; the colour names are Cyrillic.
+void typeText(QWidget* widget, const QString& text) {
+  for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+QString cell(int col, int row) { return Form1->sg->Cells[col][row]; }
+
+void clickListEntry(int row) {
+  TListBox* list = Form1->ListBox1;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+}  // namespace
+
+class WindowBehaviourTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    Application->Initialize();
+    QCOMPARE(numtext::FormatSettings.DecimalSeparator, ',');
+  }
+
+  void init() {
+    Application->CreateForm(Form1);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+  }
+
+  void cleanup() {
+    delete Form1;
+    Form1 = nullptr;
+  }
+
+  // Replacing "10" by "5" key by key: "1", "" (the error box), "5".
+  void typingTheEndBoxRunsAtEveryKeystroke() {
+    int rowsWhileUp = -1;
+    std::size_t pointsWhileUp = 0;
+    QString lastXWhileUp;
+    ModalBoxWatcher watcher([&] {
+      rowsWhileUp = Form1->sg->RowCount();
+      pointsWhileUp = Form1->Series1->Count();
+      lastXWhileUp = cell(1, 11);
+      // A run asked for while the box is up does nothing.
+      Form1->Edit1->setText("3");
+      Form1->Edit3Change(Form1->Edit1);
+      Form1->Edit1->setText("0");
+    });
+    TEdit* end = Form1->Edit2;
+    end->setFocus();
+    end->end(false);
+    QTest::keyClick(end, Qt::Key_Backspace);
+    QCOMPARE(end->Text(), QString("1"));
+    QCOMPARE(Form1->sg->RowCount(), 12);
+    QCOMPARE(Form1->Series1->Count(), std::size_t{11});
+    QCOMPARE(cell(1, 11), QString("1,00"));
+    QCOMPARE(watcher.seen().size(), 0);
+
+    QTest::keyClick(end, Qt::Key_Backspace);
+    QCOMPARE(end->Text(), QString());
+    QCOMPARE(watcher.seen().size(), 1);
+    const SeenBox& box = watcher.seen().front();
+    QCOMPARE(box.text, QString("ошибка данных"));
+    QCOMPARE(box.caption, QString("ошибка"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.buttonCount, 1);
+    QVERIFY(box.applicationModal);
+    QCOMPARE(rowsWhileUp, 12);
+    QCOMPARE(pointsWhileUp, std::size_t{11});
+    QCOMPARE(lastXWhileUp, QString("1,00"));
+    QCOMPARE(Form1->sg->RowCount(), 12);
+    QCOMPARE(Form1->Series1->Count(), std::size_t{11});
+
+    QTest::keyClick(end, Qt::Key_5);
+    QCOMPARE(watcher.seen().size(), 1);
+    QCOMPARE(Form1->sg->RowCount(), 52);
+    QCOMPARE(Form1->Series1->Count(), std::size_t{51});
+    QCOMPARE(cell(1, 51), QString("5,00"));
+  }
+
+  void choosingTheFunctionByMouseAndKeys() {
+    struct Row { int row; const char* square; const char* sine; };
+    const Row rows[] = {{1, "0,00", "0,00"}, {2, "0,01", "0,10"}, {5, "0,16", "0,39"},
+                        {6, "0,25", "0,48"}, {101, "100,00", "-0,54"}};
+    auto check = [&](bool sine) {
+      for (const Row& r : rows) QCOMPARE(cell(2, r.row), QString(sine ? r.sine : r.square));
+      QCOMPARE(Form1->sg->RowCount(), 102);
+    };
+    clickListEntry(1);
+    QCOMPARE(Form1->ListBox1->ItemIndex(), 1);
+    check(true);
+    QTest::keyClick(Form1->ListBox1, Qt::Key_Up);
+    QCOMPARE(Form1->ListBox1->ItemIndex(), 0);
+    check(false);
+    QTest::keyClick(Form1->ListBox1, Qt::Key_Down);
+    check(true);
+    clickListEntry(0);
+    check(false);
+  }
+
+  void eachColourReachesTheChart() {
+    clickListEntry(0);
+    const LineColourCounts red = countLineColours(Form1->Chart1);
+    QVERIFY2(red.red > 50, qPrintable(QString::number(red.red)));
+    QCOMPARE(red.green + red.blue, 0);
+
+    // Green from the drop-down list with the mouse.
+    TComboBox* combo = Form1->ComboBox1;
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(combo->currentText(), QString("зеленый"));
+    const LineColourCounts green = countLineColours(Form1->Chart1);
+    QVERIFY2(green.green > 50, qPrintable(QString::number(green.green)));
+    QCOMPARE(green.red + green.blue, 0);
+
+    // Blue with the arrow key.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentText(), QString("синий"));
+    const LineColourCounts blue = countLineColours(Form1->Chart1);
+    QVERIFY2(blue.blue > 50, qPrintable(QString::number(blue.blue)));
+    QCOMPARE(blue.red + blue.green, 0);
+  }
+
+  // Typing a colour's name, Enter and leaving the box run nothing; the next
+  // run from elsewhere takes the entry whose text the box then shows.
+  void typingIntoTheColourBoxRunsNothing() {
+    clickListEntry(0);
+    TComboBox* combo = Form1->ComboBox1;
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    typeText(combo->lineEdit(), "синий");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    Form1->Edit1->setFocus();
+    QTRY_VERIFY(Form1->Edit1->hasFocus());
+    QCOMPARE(combo->count(), 3);
+    const LineColourCounts before = countLineColours(Form1->Chart1);
+    QVERIFY(before.red > 50);
+    QCOMPARE(before.blue, 0);
+
+    QTest::keyClick(Form1->Edit2, Qt::Key_0);  // end 100: a run
+    QCOMPARE(Form1->sg->RowCount(), 1002);
+    const LineColourCounts after = countLineColours(Form1->Chart1);
+    QVERIFY(after.blue > 50);
+    QCOMPARE(after.red, 0);
+  }
+
+  void ctrlCCopiesTheShownTexts() {
+    clickListEntry(1);
+    TStringGrid* sg = Form1->sg;
+    QTest::mouseClick(sg->viewport(), Qt::LeftButton, {}, sg->visualRect(sg->model()->index(4, 0)).center());
+    QTest::mouseClick(sg->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      sg->visualRect(sg->model()->index(5, 2)).center());
+    QApplication::clipboard()->clear();
+    QTest::keyClick(sg, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("5\t0,40\t0,39\n6\t0,50\t0,48\n"));
+  }
+
+  void tableModelKeepsItsContractThroughRuns() {
+    QAbstractItemModelTester tester(Form1->sg->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ModalBoxWatcher watcher;
+    clickListEntry(1);
+    QTest::keyClick(Form1->Edit2, Qt::Key_Backspace);  // "1"
+    QTest::keyClick(Form1->Edit2, Qt::Key_Backspace);  // "": error
+    QTest::keyClick(Form1->Edit2, Qt::Key_0);          // "0": one point
+    QCOMPARE(Form1->sg->RowCount(), 2);
+    QTest::keyClicks(Form1->Edit2, "00");              // "000": one point
+    QTest::keyClick(Form1->Edit2, Qt::Key_Home);
+    QTest::keyClick(Form1->Edit2, Qt::Key_3);          // "3000"
+    QCOMPARE(Form1->sg->RowCount(), 30002);
+    QCOMPARE(watcher.seen().size(), 1);
+  }
+
+  void millionPointsScrollToTheLastRow() {
+    Form1->Edit3->selectAll();
+    QTest::keyClick(Form1->Edit3, Qt::Key_1);  // step 1
+    Form1->Edit2->selectAll();
+    QTest::keyClicks(Form1->Edit2, "999999");
+    QCOMPARE(Form1->sg->RowCount(), 1000001);
+    QCOMPARE(Form1->Series1->Count(), std::size_t{1000000});
+    TStringGrid* sg = Form1->sg;
+    sg->setFocus();
+    QTest::keyClick(sg, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(sg->verticalScrollBar()->value(), sg->verticalScrollBar()->maximum());
+    const QModelIndex bottom = sg->indexAt(QPoint(2, sg->viewport()->height() - 3));
+    QCOMPARE(bottom.row(), 999999);
+    QCOMPARE(bottom.data().toString(), QString("1000000"));
+    QCOMPARE(sg->model()->index(999999, 1).data().toString(), QString("999999,00"));
+    QVERIFY(!sg->grab().isNull());
+  }
+};
+
+QTEST_MAIN(WindowBehaviourTest)
+#include "WindowBehaviourTest.moc"
