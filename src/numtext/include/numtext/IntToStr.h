@@ -5,7 +5,8 @@
 
 namespace numtext {
 
-// Plain decimal digits, '-' before negatives; no grouping.
+// Plain decimal digits, '-' before negatives; no grouping; the whole int64
+// range. The result is a fresh string (short-string sized: no heap).
 std::string IntToStr(std::int64_t value);
 
 }  // namespace numtext
