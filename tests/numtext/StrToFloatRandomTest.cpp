@@ -1,6 +1,6 @@
 // Random texts read both by StrToFloat and by glibc's strtold in the C locale,
-// which converts exactly. The seed is printed; NUMTEXT_SEED and
-// NUMTEXT_ITERATIONS (a multiplier of the default counts) override it.
+// which converts exactly. The seed is printed; NUMTEXT_SEED overrides it and
+// NUMTEXT_ITERATIONS multiplies the default counts for a longer run.
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -21,7 +21,7 @@ namespace {
 
 std::uint64_t seedFromEnvironment() {
   if (const char* s = std::getenv("NUMTEXT_SEED")) return std::strtoull(s, nullptr, 0);
-  return std::random_device{}();
+  return 20261222;  // fixed, so that every ./test run checks the same texts
 }
 
 long iterationsScale() {

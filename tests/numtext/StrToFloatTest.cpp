@@ -136,6 +136,7 @@ const Rejected kRejected[] = {
     {"space after sign", "- 1", ConversionRule::UnexpectedCharacter},
     {"space in exponent", "1E 5", ConversionRule::UnexpectedCharacter},
     {"two signs", "+-1", ConversionRule::UnexpectedCharacter},
+    {"typographic minus", "\xE2\x88\x92" "1", ConversionRule::UnexpectedCharacter},
     {"two exponent signs", "1e+-5", ConversionRule::UnexpectedCharacter},
     {"separator in exponent", "1E5,5", ConversionRule::UnexpectedCharacter},
     {"two exponents", "1E5E5", ConversionRule::UnexpectedCharacter},
