@@ -1,30 +1,301 @@
-// INTERIM: printf-based; to be replaced by the exact fast writer.
 #include "numtext/FormatFloat.h"
 
-#include <cmath>
-#include <cstdio>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+
+#include "GeneralForm.h"
+
+// How "0.00" is written below 1E18 (after the 18-digit reduction), without
+// printing the value: with |v| = m · 2^(e2 − 63), m the 64-bit significand
+// and 10^E <= |v| < 10^(E+1), the 18-digit reduction is
+// R = round-half-even(m · 5^k · 2^(k + e2 − 63)), k = 17 − E, which is one
+// 64×64-bit product and one shift (m · 5^20 < 2^111, the shift is 4 to 52
+// bits over the binades served here). The text is then R · 10^−k rounded at
+// the second decimal, half away from zero, by one multiplication with a
+// reciprocal. Every step is integer arithmetic, so the result is exact for
+// any extended value and does not depend on the FPU's rounding mode.
+// Magnitudes from 1E18 on go through the decimal conversion in GeneralForm.
+// Measured on this machine (bench/numtext): 35 to 45 ns a call for doubles
+// below 1E15, about 10 of them spent passing the long double; std::to_chars
+// with 17 digits takes 80 to 100 ns on the same values.
 
 namespace numtext {
+namespace {
 
-int formatFixed2(long double v, char sep, char* out) noexcept {
-  if (std::isnan(v)) { std::memcpy(out, "NAN", 3); return 3; }
-  if (std::isinf(v)) { if (v < 0) { std::memcpy(out, "-INF", 4); return 4; } std::memcpy(out, "INF", 3); return 3; }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2Lf", v);
-  int n = 0;
-  for (char* p = buf; *p; ++p) out[n++] = (*p == '.') ? sep : *p;
-  if (n == 5 && std::strncmp(out, "-0", 2) == 0 && out[3] == '0' && out[4] == '0') {
-    std::memmove(out, out + 1, 4); n = 4;
-  }
-  return n;
+using u128 = unsigned __int128;
+
+// Below 2^-9 (< 0.00196) a value shows as zero even after the 18-digit
+// reduction, which moves it by at most 5·10^-21 toward 0.005. From 2^60
+// (> 1.15E18) on, every value is in the general form.
+constexpr int kMinBinade = -9;
+constexpr int kMaxBinade = 59;
+constexpr int kBinadeCount = kMaxBinade - kMinBinade + 1;
+
+constexpr u128 pow10Wide(int n) {
+  u128 p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
 }
 
-std::string FormatFloat(std::string_view pattern, long double value, const TFormatSettings& s) {
-  if (pattern != "0.00") throw UnsupportedPattern("only \"0.00\" is supported");
-  char buf[kMaxFixed2Length];
-  int n = formatFixed2(value, s.DecimalSeparator, buf);
-  return std::string(buf, static_cast<std::size_t>(n));
+// 10^p10 <= 2^p2, exactly, for the small exponents the table needs.
+constexpr bool pow10AtMostPow2(int p10, int p2) {
+  if (p10 >= 0 && p2 >= 0) return pow10Wide(p10) <= (u128{1} << p2);
+  if (p10 < 0 && p2 < 0) return (u128{1} << -p2) <= pow10Wide(-p10);
+  return p10 < 0;
+}
+
+// The decimal decade of the binade [2^e2, 2^(e2+1)) where it starts, and the
+// largest significand still below the next power of ten (all significands
+// when that power lies beyond the binade).
+struct Binade {
+  int decade;
+  std::uint64_t lastBelowNextDecade;
+};
+
+constexpr std::array<Binade, kBinadeCount> makeBinades() {
+  std::array<Binade, kBinadeCount> table{};
+  for (int e2 = kMinBinade; e2 <= kMaxBinade; ++e2) {
+    int decade = -4;
+    while (pow10AtMostPow2(decade + 1, e2)) ++decade;
+    const int next = decade + 1;
+    const int shift = 63 - e2;  // significand = value · 2^shift
+    u128 first;                 // smallest significand with value >= 10^next
+    if (next >= 0) {
+      first = pow10Wide(next) << shift;
+    } else {
+      const u128 divisor = pow10Wide(-next);
+      first = ((u128{1} << shift) + divisor - 1) / divisor;
+    }
+    const u128 last = first - 1;
+    table[e2 - kMinBinade] = {
+        decade, last > std::numeric_limits<std::uint64_t>::max()
+                    ? std::numeric_limits<std::uint64_t>::max()
+                    : static_cast<std::uint64_t>(last)};
+  }
+  return table;
+}
+
+constexpr std::array<Binade, kBinadeCount> kBinades = makeBinades();
+
+constexpr std::array<std::uint64_t, 21> kPow5 = [] {
+  std::array<std::uint64_t, 21> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+  return p;
+}();
+
+// floor(n / 10^j) for n < 2^63 as (n · multiplier) >> shift, j = 1..18:
+// multiplier = ceil(2^shift / 10^j), shift = 63 + ceil(log2 10^j), so the
+// multiplier fits 64 bits and its excess e < 10^j keeps n · e < 2^shift.
+// shift >= 67, so only the product's high word is shifted, by highShift =
+// shift − 64. A hardware division here cost about 8 ns a call.
+struct Reciprocal {
+  std::uint64_t multiplier;
+  int highShift;
+};
+
+constexpr std::array<Reciprocal, 19> kReciprocalsOfPow10 = [] {
+  std::array<Reciprocal, 19> table{};
+  for (int j = 1; j < 19; ++j) {
+    const u128 divisor = pow10Wide(j);
+    int log2Ceiling = 0;
+    while ((u128{1} << log2Ceiling) < divisor) ++log2Ceiling;
+    const int shift = 63 + log2Ceiling;
+    const u128 multiplier = ((u128{1} << shift) + divisor - 1) / divisor;
+    table[static_cast<std::size_t>(j)] = {static_cast<std::uint64_t>(multiplier), shift - 64};
+  }
+  return table;
+}();
+
+constexpr std::uint64_t k1E8 = 100'000'000;
+constexpr std::uint64_t k1E16 = 10'000'000'000'000'000;
+constexpr std::uint64_t k1E17 = 100'000'000'000'000'000;
+constexpr std::uint64_t k1E18 = 1'000'000'000'000'000'000;
+
+// The eight decimal digits of v < 10^8 as ASCII, first digit in the lowest
+// byte, by splitting into lanes (4+4 digits, then 2-digit pairs, then single
+// digits) with multiplications instead of divisions.
+inline std::uint64_t eightDigits(std::uint64_t v) noexcept {
+  const std::uint64_t halves = (v / 10000) | ((v % 10000) << 32);
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Fu;
+  const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
+  const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
+  return digits + 0x3030303030303030u;
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr std::array<std::uint64_t, 20> kPow10 = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// Number of decimal digits of v, 1 for 0.
+inline int digitCount(std::uint64_t v) noexcept {
+  const std::uint64_t w = v | 1;  // same count, and 0 counts as 1
+  const int bits = 64 - __builtin_clzll(w);
+  const int guess = (bits * 1233) >> 12;  // floor(bits · log10 2)
+  return guess + (w >= kPow10[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
+
+// Writes [-]integerPart<separator>cents; integerPart < 10^18, cents < 100.
+// Digits go out in 8-byte groups straight to out: assembling them in a
+// buffer first and copying made the copy wait for the stores (measured 51
+// against 29 ns a call). The minus sign is placed without a branch, since a
+// column's signs need not follow a pattern.
+int writeFixed(bool negative, std::uint64_t integerPart, unsigned cents, char separator,
+               char* out) noexcept {
+  out[0] = '-';
+  char* p = out + (negative ? 1 : 0);
+  const int digits = digitCount(integerPart);
+  if (digits == 1) {
+    *p = static_cast<char>('0' + integerPart);
+  } else if (digits <= 8) {
+    const std::uint64_t group = eightDigits(integerPart) >> (8 * (8 - digits));
+    std::memcpy(p, &group, 8);
+  } else {
+    const std::uint64_t high = integerPart / k1E8;
+    const std::uint64_t low = eightDigits(integerPart % k1E8);
+    if (digits <= 16) {
+      const std::uint64_t group = eightDigits(high) >> (8 * (16 - digits));
+      std::memcpy(p, &group, 8);
+    } else {
+      const std::uint64_t top = high / k1E8;
+      std::memcpy(p, kDigitPairs + 2 * top + (18 - digits), 2);
+      const std::uint64_t middle = eightDigits(high % k1E8);
+      std::memcpy(p + digits - 16, &middle, 8);
+    }
+    std::memcpy(p + digits - 8, &low, 8);
+  }
+  p += digits;
+  p[0] = separator;
+  std::memcpy(p + 1, kDigitPairs + 2 * cents, 2);
+  return static_cast<int>(p + 3 - out);
+}
+// At most a sign, 18 digits and an 8-byte group store's 7 bytes of slack.
+static_assert(1 + 10 + 8 <= kMaxFixed2Length);
+
+int writeWord(const char* word, char* out) noexcept {
+  const std::size_t n = std::strlen(word);
+  std::memcpy(out, word, n);
+  return static_cast<int>(n);
+}
+
+struct ExtendedBits {
+  std::uint64_t significand;  // explicit integer bit at bit 63
+  std::uint16_t signAndExponent;
+};
+
+inline ExtendedBits bitsOf(long double value) noexcept {
+  ExtendedBits bits;
+  std::memcpy(&bits.significand, &value, sizeof bits.significand);
+  std::memcpy(&bits.signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8,
+              sizeof bits.signAndExponent);
+  return bits;
+}
+
+long double fromBits(ExtendedBits bits) noexcept {
+  long double value = 0;
+  std::memcpy(&value, &bits.significand, sizeof bits.significand);
+  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &bits.signAndExponent,
+              sizeof bits.signAndExponent);
+  return value;
+}
+
+int writeGeneral(ExtendedBits bits, char separator, char* out) noexcept {
+  const ExtendedBits magnitude{bits.significand,
+                               static_cast<std::uint16_t>(bits.signAndExponent & 0x7FFF)};
+  return detail::writeGeneralForm((bits.signAndExponent >> 15) != 0,
+                                  detail::roundTo18Digits(fromBits(magnitude)), separator, out);
+}
+
+// The whole of formatFixed2, on the value's bits: a long double argument
+// costs about 10 ns to pass (x87 stores and loads through the stack), so it
+// is passed once.
+int fixed2FromBits(ExtendedBits bits, char separator, char* out) noexcept {
+  const std::uint64_t significand = bits.significand;
+  const bool negative = (bits.signAndExponent >> 15) != 0;
+  const int biased = bits.signAndExponent & 0x7FFF;
+  constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+
+  if (biased == 0x7FFF) {
+    if (significand == kIntegerBit) return writeWord(negative ? "-INF" : "INF", out);
+    return writeWord("NAN", out);  // NaNs, and the pseudo-forms the FPU rejects
+  }
+  // An unnormal (integer bit clear above the subnormal range) is an invalid
+  // operand to the FPU, which turns it into NaN in any arithmetic.
+  if (biased != 0 && (significand & kIntegerBit) == 0) return writeWord("NAN", out);
+
+  const int e2 = biased - 16383;
+  if (biased == 0 || e2 < kMinBinade) return writeFixed(false, 0, 0, separator, out);
+  if (e2 > kMaxBinade) return writeGeneral(bits, separator, out);
+
+  const Binade& binade = kBinades[static_cast<std::size_t>(e2 - kMinBinade)];
+  const int decade = binade.decade + (significand > binade.lastBelowNextDecade ? 1 : 0);
+  if (decade >= 18) return writeGeneral(bits, separator, out);
+
+  // 18-digit reduction: r18 = round-half-even(|v| · 10^k), 10^17 <= r18 <= 10^18.
+  const int k = 17 - decade;
+  const int shift = decade + 46 - e2;
+  const u128 scaled = static_cast<u128>(significand) * kPow5[static_cast<std::size_t>(k)];
+  const std::uint64_t truncated = static_cast<std::uint64_t>(scaled >> shift);
+  const std::uint64_t remainder =
+      static_cast<std::uint64_t>(scaled) & ((std::uint64_t{1} << shift) - 1);
+  // Up when above half, or at half with an odd last digit; written as one
+  // comparison, since a branch here is a coin toss (measured 3 ns a call).
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  const std::uint64_t r18 = truncated + ((remainder + (truncated & 1) > half) ? 1 : 0);
+
+  // Second decimal of r18 · 10^-k, half away from zero.
+  std::uint64_t integerPart;
+  unsigned cents;
+  if (k >= 3) {
+    // floor((r18 + unit/2) / unit), unit = 10^(k-2) even: rounds half up.
+    const Reciprocal& unit = kReciprocalsOfPow10[static_cast<std::size_t>(k - 2)];
+    const std::uint64_t halfUnit = 5 * kPow10[static_cast<std::size_t>(k - 3)];
+    const std::uint64_t hundredths =
+        static_cast<std::uint64_t>((static_cast<u128>(r18 + halfUnit) * unit.multiplier) >> 64) >>
+        unit.highShift;
+    integerPart = hundredths / 100;
+    cents = static_cast<unsigned>(hundredths % 100);
+  } else if (k == 2) {
+    integerPart = r18 / 100;
+    cents = static_cast<unsigned>(r18 % 100);
+  } else if (k == 1) {
+    integerPart = r18 / 10;
+    cents = static_cast<unsigned>(r18 % 10) * 10;
+  } else {
+    if (r18 == k1E18) return detail::writeGeneralForm(negative, {k1E17, 18}, separator, out);
+    integerPart = r18;
+    cents = 0;
+  }
+  return writeFixed(negative && (integerPart != 0 || cents != 0), integerPart, cents,
+                    separator, out);
+}
+
+}  // namespace
+
+int formatFixed2(long double value, char separator, char* out) noexcept {
+  return fixed2FromBits(bitsOf(value), separator, out);
+}
+
+std::string FormatFloat(std::string_view pattern, long double value,
+                        const TFormatSettings& settings) {
+  if (pattern != "0.00") {
+    throw UnsupportedPattern("FormatFloat: only the pattern \"0.00\" is supported, got \"" +
+                             std::string(pattern) + "\"");
+  }
+  char text[kMaxFixed2Length];
+  const int length = fixed2FromBits(bitsOf(value), settings.DecimalSeparator, text);
+  return std::string(text, static_cast<std::size_t>(length));
 }
 
 std::string FormatFloat(std::string_view pattern, long double value) {

@@ -1,0 +1,88 @@
+// FormatFloat("0.00") by magnitude band, with std::to_chars at 17
+// significant digits on the same values as the baseline. Each band cycles
+// through 4096 random doubles, log-uniform within the band, both signs, so
+// that branch prediction does not learn one value.
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numtext/FormatFloat.h"
+
+namespace {
+
+struct Band {
+  const char* name;
+  double low;
+  double high;
+};
+
+constexpr Band kBands[] = {
+    {"tiny_below_1e-3", 1e-12, 1e-3}, {"below_1", 1e-3, 1},         {"1_to_1e3", 1, 1e3},
+    {"1e3_to_1e6", 1e3, 1e6},         {"1e6_to_1e15", 1e6, 1e15},   {"1e15_to_1e18", 1e15, 1e18},
+    {"1e18_to_1e300", 1e18, 1e300},
+};
+
+std::vector<double> bandValues(const Band& band) {
+  std::mt19937_64 rng(12345);
+  std::uniform_real_distribution<double> exponent(std::log10(band.low), std::log10(band.high));
+  std::vector<double> values(4096);
+  for (double& v : values) {
+    v = std::pow(10.0, exponent(rng));
+    if (rng() & 1) v = -v;
+  }
+  return values;
+}
+
+void formatFixed2Bench(benchmark::State& state, const Band& band) {
+  const std::vector<double> values = bandValues(band);
+  char text[numtext::kMaxFixed2Length];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    int n = numtext::formatFixed2(values[i++ & 4095], ',', text);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+void formatFloatBench(benchmark::State& state, const Band& band) {
+  const std::vector<double> values = bandValues(band);
+  const numtext::TFormatSettings settings{','};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string s = numtext::FormatFloat("0.00", values[i++ & 4095], settings);
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+void toChars17Bench(benchmark::State& state, const Band& band) {
+  const std::vector<double> values = bandValues(band);
+  char text[64];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto result = std::to_chars(text, text + sizeof text, values[i++ & 4095],
+                                std::chars_format::general, 17);
+    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+const bool kRegistered = [] {
+  for (const Band& band : kBands) {
+    benchmark::RegisterBenchmark((std::string("formatFixed2/") + band.name).c_str(),
+                                 formatFixed2Bench, band);
+    benchmark::RegisterBenchmark((std::string("FormatFloat/") + band.name).c_str(),
+                                 formatFloatBench, band);
+    benchmark::RegisterBenchmark((std::string("to_chars_17_digits/") + band.name).c_str(),
+                                 toChars17Bench, band);
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
