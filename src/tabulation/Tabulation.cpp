@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "PageWarmer.h"
 #include "SineKernel.h"
 #include "numtext/FloatFault.h"
 #include "numtext/MathOps.h"
@@ -13,7 +14,13 @@
 namespace tabulation {
 
 Points::Points(std::vector<double> x, std::vector<double> y, bool hasY, Colour colour)
-    : x_(std::move(x)), y_(std::move(y)), hasY_(hasY), colour_(colour) {}
+    : x_(x.size()), y_(hasY ? x.size() : 0), hasY_(hasY), colour_(colour) {
+  std::copy(x.begin(), x.end(), x_.data());
+  if (hasY) std::copy(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(x.size()), y_.data());
+}
+
+Points::Points(PointArray x, PointArray y, Colour colour) noexcept
+    : x_(std::move(x)), y_(std::move(y)), hasY_(y_.size() != 0), colour_(colour) {}
 
 namespace {
 
@@ -164,9 +171,10 @@ Outcome tabulate(const Inputs& in, const numtext::TFormatSettings& settings) {
     const std::size_t count = static_cast<std::size_t>(n) + 1;
 
     const Function function = functionOf(in.functionIndex);
-    std::vector<double> x(count);
-    std::vector<double> y(function == Function::None ? 0 : count);
-    x[0] = x0;
+    PointArray x(count);
+    PointArray y(function == Function::None ? 0 : count);
+    const detail::PageWarmer warmer(x.data(), y.data(), count);
+    x.data()[0] = x0;
     switch (function) {
       case Function::None: fillX(x.data(), count, step); break;
       case Function::Square: fillSquare(x.data(), y.data(), count, step); break;
@@ -176,13 +184,13 @@ Outcome tabulate(const Inputs& in, const numtext::TFormatSettings& settings) {
     // x only grows (step > 0 whenever count > 1), so |x| and x·x are largest
     // at the ends, an overflow of x shows in the last one, and a chain that
     // stopped moving at some point stays stopped: the ends decide.
-    if (function == Function::Square && (std::isinf(y.front()) || std::isinf(y.back())))
+    const double* xs = x.data();
+    if (function == Function::Square && (std::isinf(y.data()[0]) || std::isinf(y.data()[count - 1])))
       return refused(DataError::Overflow);
-    if (std::isinf(x.back())) return refused(DataError::Overflow);
-    if (count > 1 && x[count - 1] == x[count - 2]) return refused(DataError::StepTooSmall);
+    if (std::isinf(xs[count - 1])) return refused(DataError::Overflow);
+    if (count > 1 && xs[count - 1] == xs[count - 2]) return refused(DataError::StepTooSmall);
 
-    const bool hasY = function != Function::None;
-    return {std::make_shared<const Points>(std::move(x), std::move(y), hasY, colourOf(in.colourIndex)),
+    return {std::make_shared<const Points>(std::move(x), std::move(y), colourOf(in.colourIndex)),
             DataError::None};
   } catch (const ConversionError&) {
     return refused(DataError::NotANumber);

@@ -22,12 +22,42 @@ inline constexpr Colour kSeriesColour = kRed;
 // allocated. At 16 bytes a point the result then stays under 270 MB.
 inline constexpr std::size_t kMaxPoints = std::size_t{1} << 24;
 
+// count doubles of uninitialised storage, exactly that long. Arrays of 2 MiB
+// and more are aligned to 2 MiB and advised for transparent huge pages, so
+// the kernel maps them in 2 MiB steps: on this machine faulting in fresh
+// 4 KiB pages cost 10 ns per 16 bytes, more than the run itself, and huge
+// pages 1.8 ns. Only whole 2 MiB blocks are advised, so the tail stays in
+// small pages and no memory beyond the array is touched. Move-only.
+class PointArray {
+ public:
+  PointArray() noexcept = default;
+  explicit PointArray(std::size_t count);  // throws std::bad_alloc
+  PointArray(PointArray&& other) noexcept;
+  PointArray& operator=(PointArray&& other) noexcept;
+  PointArray(const PointArray&) = delete;
+  PointArray& operator=(const PointArray&) = delete;
+  ~PointArray();
+
+  std::size_t size() const noexcept { return size_; }
+  double* data() noexcept { return data_; }
+  const double* data() const noexcept { return data_; }
+
+ private:
+  void release() noexcept;
+
+  double* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // One run's complete, immutable result: point k (ordinal k + 1) is
 // (x()[k], y()[k]); y() is null when no function was selected. Shared by the
 // table and the graph without copying.
 class Points {
  public:
+  // Copies x and, when hasY, y (which must then be as long as x).
   Points(std::vector<double> x, std::vector<double> y, bool hasY, Colour colour);
+  // Takes the arrays; an empty y means no function (no y values).
+  Points(PointArray x, PointArray y, Colour colour) noexcept;
 
   std::size_t size() const noexcept { return x_.size(); }
   const double* x() const noexcept { return x_.data(); }
@@ -36,8 +66,8 @@ class Points {
   Colour colour() const noexcept { return colour_; }
 
  private:
-  std::vector<double> x_;
-  std::vector<double> y_;
+  PointArray x_;
+  PointArray y_;
   bool hasY_;
   Colour colour_;
 };
@@ -69,7 +99,23 @@ struct Outcome {
 
 // Runs the whole computation. Never throws: every failure, memory exhaustion
 // included, comes back as an Outcome with an error and no points. Allocates
-// the result's arrays only (16 bytes a point with a function, 8 without).
+// the result's arrays only (16 bytes a point with a function, 8 without,
+// plus the shared block).
+//
+// The texts are read as extended values; span = end − start and quotient =
+// span / step in extended, Trunc(quotient) must fit 64 bits. The points are
+// k = 0 … N: x_0 = start rounded to double, x_{k+1} = step + x_k formed in
+// extended and rounded to double; y_k = x_k · x_k formed in extended and
+// rounded to double (function 0) or within one ulp of Sin(x_k) rounded to
+// double (function 1). N is 0 for a negative step or a negative quotient,
+// else round(quotient), less one when start + N·step exceeds end by more
+// than 2·2^-52·max(|start|, |end|).
+// Errors, first found first: NotANumber (end, start, step texts in that
+// order), Overflow (span), DivisionByZero / InvalidOperation / Overflow
+// (quotient), InvalidOperation (truncation), Overflow (start as a double),
+// StepTooSmall (x_1 == x_0), TooManyPoints (N + 1 > kMaxPoints, before any
+// large allocation), OutOfMemory, then Overflow (some y or x beyond the
+// double range) and StepTooSmall (x stops growing before x_N).
 Outcome tabulate(const Inputs& inputs, const numtext::TFormatSettings& settings);
 
 }  // namespace tabulation

@@ -1,9 +1,12 @@
-// Exhaustion of memory, simulated by a replaced global operator new.
+// What a run allocates, and exhaustion of memory, seen through a replaced
+// global operator new.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "tabulation/Tabulation.h"
 
@@ -13,25 +16,40 @@ namespace {
 std::size_t gFailFromSize = SIZE_MAX;  // fail every allocation this large
 long gAllocationsBeforeFailure = -1;   // fail the allocation after this many; -1: never
 long gAllocations = 0;
+std::size_t gBytes = 0;
 
-}  // namespace
-
-void* operator new(std::size_t size) {
+void failIfArmed(std::size_t size) {
   ++gAllocations;
+  gBytes += size;
   if (size >= gFailFromSize) throw std::bad_alloc();
   if (gAllocationsBeforeFailure == 0) {
     gAllocationsBeforeFailure = -1;
     throw std::bad_alloc();
   }
   if (gAllocationsBeforeFailure > 0) --gAllocationsBeforeFailure;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  failIfArmed(size);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-// GCC takes the replacement pair for a mismatch.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  failIfArmed(size);
+  void* p = nullptr;
+  const std::size_t a = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+  if (posix_memalign(&p, a, size == 0 ? 1 : size) == 0) return p;
+  throw std::bad_alloc();
+}
+// GCC takes the replacement pairs for mismatches.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace {
@@ -76,6 +94,25 @@ TEST(TabulationOutOfMemory, EveryAllocationFailingInTurn_OutOfMemory) {
       ASSERT_NO_THROW(outcome = runDisarmedAfter(inputs)) << "allocation " << before;
       EXPECT_EQ(outcome.error, DataError::OutOfMemory) << "allocation " << before;
       EXPECT_EQ(outcome.points, nullptr);
+    }
+  }
+}
+
+// 8 bytes a point for x, 8 more for y with a function, no slack, nothing
+// else of that size; below and above the size where arrays get huge pages.
+TEST(TabulationAllocation, ResultArraysOnly) {
+  for (const char* end : {"9999,9", "999999,9"}) {
+    const std::size_t points = std::string(end) == "9999,9" ? 100000 : 10000000;
+    for (const int function : {-1, 0, 1}) {
+      SCOPED_TRACE(std::string(end) + " function " + std::to_string(function));
+      gBytes = 0;
+      const Outcome outcome = runDisarmedAfter({"0", end, "0,1", function, 0});
+      const std::size_t bytes = gBytes;
+      ASSERT_EQ(outcome.error, DataError::None);
+      ASSERT_EQ(outcome.points->size(), points);
+      const std::size_t arrays = (function == -1 ? 8 : 16) * points;
+      EXPECT_GE(bytes, arrays);
+      EXPECT_LE(bytes, arrays + 1024);
     }
   }
 }

@@ -1,0 +1,86 @@
+// Full runs against the floor they cannot beat: the bare chain of extended
+// sums rounded to double. Run pinned to two cores, as on the build machine:
+//   taskset -c 0,1 tabulation_bench --benchmark_repetitions=5
+//       --benchmark_report_aggregates_only=true
+// ns_per_point is the run's time per point; vs_chain divides it by the bare
+// chain over the same number of points, timed just before the run (median of
+// five) so that both see the same machine load.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tabulation/Tabulation.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[gnu::noinline]] double bareChain(double x, long double step, std::int64_t links) {
+  for (std::int64_t k = 0; k < links; ++k) x = static_cast<double>(step + x);
+  return x;
+}
+
+// The start goes through DoNotOptimize so that the call is made every time.
+double chainFromZero(std::int64_t links) {
+  double start = 0.0;
+  benchmark::DoNotOptimize(start);
+  return bareChain(start, 0.1L, links);
+}
+
+double chainNsPerPoint(std::int64_t points) {
+  std::vector<double> ns;
+  for (int i = 0; i < 5; ++i) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(chainFromZero(points - 1));
+    ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / points);
+  }
+  std::sort(ns.begin(), ns.end());
+  return ns[ns.size() / 2];
+}
+
+void BM_BareChain(benchmark::State& state) {
+  const std::int64_t points = state.range(0);
+  for (auto _ : state) benchmark::DoNotOptimize(chainFromZero(points - 1));
+  state.SetItemsProcessed(state.iterations() * points);
+}
+
+// 0 by 0,1 to 99999,9 or 999999,9: 10^6 or 10^7 points.
+void BM_Run(benchmark::State& state) {
+  const std::int64_t points = state.range(0);
+  const int function = static_cast<int>(state.range(1));
+  const std::string end = points == 1000000 ? "99999,9" : "999999,9";
+  const tabulation::Inputs inputs{"0", end, "0,1", function, 0};
+  const numtext::TFormatSettings settings{','};
+  const double chain = chainNsPerPoint(points);
+
+  const auto t0 = Clock::now();
+  for (auto _ : state) {
+    const tabulation::Outcome outcome = tabulation::tabulate(inputs, settings);
+    if (!outcome.points || outcome.points->size() != static_cast<std::size_t>(points)) {
+      state.SkipWithError("wrong number of points");
+      break;
+    }
+    benchmark::DoNotOptimize(outcome.points->x());
+  }
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  const double nsPerPoint = ns / static_cast<double>(state.iterations()) / static_cast<double>(points);
+  state.counters["ns_per_point"] = nsPerPoint;
+  state.counters["chain_ns_per_point"] = chain;
+  state.counters["vs_chain"] = nsPerPoint / chain;
+  state.counters["result_bytes_per_point"] = function == 0 || function == 1 ? 16 : 8;
+  state.SetItemsProcessed(state.iterations() * points);
+}
+
+BENCHMARK(BM_BareChain)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Run)
+    ->ArgNames({"points", "function"})
+    ->ArgsProduct({{1000000, 10000000}, {-1, 0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
