@@ -1,0 +1,738 @@
+// Random user actions on the real window, and memory running out inside a
+// large run.
+//
+// The storm drives Form1 as a user would (keystrokes into whatever has the
+// focus, deletions, cut and paste of random and huge texts, selections by
+// mouse and keys, choices from the lists, typing into the colour box, clicks,
+// drags and the wheel over the table and the chart) and after every action
+// compares what the window shows with an expectation it keeps itself: every
+// run the window reports (OnChange / OnClick) is recomputed here with
+// tabulation::tabulate from the controls' inputs; a successful one replaces
+// the expected points, a failed one must bring exactly one error box and
+// leave the expected points as they were. Shown means: row count = points + 1,
+// the header texts, every visible row's three texts as numtext writes the
+// point, and Series1 holding exactly the points and the run's colour.
+//
+// Environment: STORM_SEED (default: random; always printed), STORM_ACTIONS
+// (default 10000). Prints the slowest action.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest/QtTest>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <new>
+#include <random>
+#include <string>
+
+#include "Unit1.h"
+#include "numtext/FormatFloat.h"
+#include "numtext/FormatSettings.h"
+#include "numtext/IntToStr.h"
+#include "numtext/StrToFloat.h"
+#include "qtlayer/TApplication.h"
+#include "tabulation/Tabulation.h"
+
+// ---- allocation failure on demand ----------------------------------------
+// The whole process's operator new, so that a failure can be made to strike
+// wherever a large block is asked for: in the run, in the table or in the
+// chart. Off unless a test arms it.
+namespace {
+constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
+// The next `gLargeBlocksBeforeFailure` blocks of kLargeBlock bytes or more
+// are granted, the one after fails; -1 disarms.
+std::atomic<long> gLargeBlocksBeforeFailure{-1};
+std::atomic<long> gInjectedFailures{0};
+
+void* allocate(std::size_t n) {
+  if (n >= kLargeBlock && gLargeBlocksBeforeFailure.load(std::memory_order_relaxed) >= 0) {
+    if (gLargeBlocksBeforeFailure.fetch_sub(1) == 0) {
+      gLargeBlocksBeforeFailure.store(-1);
+      ++gInjectedFailures;
+      throw std::bad_alloc();
+    }
+  }
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using PointsPtr = std::shared_ptr<const tabulation::Points>;
+
+QString expectedNumber(double v) {
+  return QString::fromStdString(numtext::FormatFloat("0.00", v));
+}
+
+// The offscreen platform says so each time a window asks for something it
+// cannot do (raise, size hints, keyboard grab); thousands of those lines would
+// hide the storm's own report.
+QtMessageHandler gTestMessageHandler = nullptr;
+void dropPlatformNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support"))) return;
+  gTestMessageHandler(type, context, message);
+}
+
+long envNumber(const char* name, long fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+}  // namespace
+
+class WindowStorm : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void randomUserActions();
+  void memoryRunningOutInALargeRun();
+
+ private:
+  // ---- expectation ----
+  void onRun();
+  tabulation::Outcome runHere();
+  QString mismatch(const PointsPtr& expected);
+  void onBoxUp();
+  void resetInputs(const QString& start, const QString& end, const QString& step);
+
+  // ---- actions ----
+  QWidget* keyTarget() const;
+  void keepWindowActive();
+  void typeText(QWidget* w, const QString& text);
+  void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
+  void pasteInto(QWidget* w, const QString& text, bool replaceAll);
+  QPoint randomPointIn(QWidget* w);
+  QString randomText();
+  QString hugeText();
+  QString describeAction(int kind) const;
+  void act(int kind);
+
+  std::mt19937_64 rng_;
+  std::uint64_t seed_ = 0;
+  char sep_ = ',';
+  QTimer boxTimer_;
+  bool modelActive_ = true;
+
+  PointsPtr expected_;
+  long runs_ = 0;
+  long failedRuns_ = 0;
+  long boxes_ = 0;
+  QStringList boxFaults_;
+  // Series1's arrays once they were found equal to expected_; the points are
+  // immutable, so until Series1 changes they need no second comparison.
+  const double* verifiedX_ = nullptr;
+  const tabulation::Points* verifiedFor_ = nullptr;
+  bool seriesChanged_ = true;
+  std::deque<std::function<void()>> scripted_;
+};
+
+void WindowStorm::initTestCase() {
+  const char* seedText = std::getenv("STORM_SEED");
+  seed_ = seedText ? std::strtoull(seedText, nullptr, 10) : 0;
+  if (seed_ == 0) seed_ = std::random_device{}() | (std::uint64_t{std::random_device{}()} << 32);
+  std::printf("storm seed: %llu (replay with STORM_SEED=%llu)\n", static_cast<unsigned long long>(seed_),
+              static_cast<unsigned long long>(seed_));
+  std::fflush(stdout);
+  rng_.seed(seed_);
+  gTestMessageHandler = qInstallMessageHandler(dropPlatformNotices);
+
+  connect(&boxTimer_, &QTimer::timeout, this, &WindowStorm::onBoxUp);
+  boxTimer_.start(1);
+
+  Application->Initialize();
+  sep_ = numtext::FormatSettings.DecimalSeparator;
+  Application->CreateForm(Form1);
+  QVERIFY(Form1);
+  QCOMPARE(boxes_, 0L);
+  QCOMPARE(Form1->Chart1->Series(0), Form1->Series1);
+  Form1->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Form1));
+  Form1->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(Form1));
+
+  tabulation::Outcome first = runHere();
+  QVERIFY2(first.points, "the defaults do not make a run");
+  expected_ = first.points;
+
+  auto run = [this](TObject*) { onRun(); };
+  connect(Form1->Edit1, &TEdit::OnChange, this, run);
+  connect(Form1->Edit2, &TEdit::OnChange, this, run);
+  connect(Form1->Edit3, &TEdit::OnChange, this, run);
+  connect(Form1->ListBox1, &TListBox::OnClick, this, run);
+  connect(Form1->ComboBox1, &TComboBox::OnClick, this, run);
+  connect(Form1->Series1, &TLineSeries::changed, this, [this] { seriesChanged_ = true; });
+  const QString m = mismatch(expected_);
+  QVERIFY2(m.isEmpty(), qPrintable(m));
+}
+
+tabulation::Outcome WindowStorm::runHere() {
+  const std::string start = Form1->Edit1->text().toStdString();
+  const std::string end = Form1->Edit2->text().toStdString();
+  const std::string step = Form1->Edit3->text().toStdString();
+  return tabulation::tabulate({start, end, step, Form1->ListBox1->ItemIndex(), Form1->ComboBox1->ItemIndex()},
+                              numtext::FormatSettings);
+}
+
+// Connected after the window's own handler, so it sees the inputs that run
+// saw, once its error box (if any) is gone.
+void WindowStorm::onRun() {
+  ++runs_;
+  if (!modelActive_) return;
+  tabulation::Outcome o = runHere();
+  if (o.points) expected_ = std::move(o.points);
+  else ++failedRuns_;
+}
+
+void WindowStorm::onBoxUp() {
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w) return;
+  ++boxes_;
+  auto* box = qobject_cast<QMessageBox*>(w);
+  if (!box) {
+    boxFaults_ << QStringLiteral("a modal %1 that is not the message box").arg(w->metaObject()->className());
+    w->close();
+    return;
+  }
+  if (box->text() != QStringLiteral("ошибка данных") || box->windowTitle() != QStringLiteral("ошибка") ||
+      box->buttons().size() != 1 || box->icon() != QMessageBox::NoIcon)
+    boxFaults_ << QStringLiteral("error box \"%1\" / \"%2\" with %3 buttons")
+                      .arg(box->text(), box->windowTitle())
+                      .arg(box->buttons().size());
+  // While the box is up the window must still show the last good run.
+  if (modelActive_) {
+    const QString m = mismatch(expected_);
+    if (!m.isEmpty()) boxFaults_ << QStringLiteral("while the error box is up: ") + m;
+  }
+  QAbstractButton* ok = box->buttons().isEmpty() ? nullptr : box->buttons().front();
+  if (ok) QTest::mouseClick(ok, Qt::LeftButton);
+  if (QApplication::activeModalWidget() == box) box->reject();
+}
+
+// Empty when the window shows exactly `expected`; else the first difference.
+QString WindowStorm::mismatch(const PointsPtr& expected) {
+  TStringGrid* sg = Form1->sg;
+  const tabulation::Points& p = *expected;
+  const std::size_t n = p.size();
+  if (sg->RowCount() != static_cast<long long>(n) + 1)
+    return QStringLiteral("row count %1 for %2 points").arg(sg->RowCount()).arg(n);
+  const QString header[3] = {QStringLiteral("№ п/п"), QStringLiteral("x"), QStringLiteral("y")};
+  for (int c = 0; c < 3; ++c) {
+    if (sg->cellText(c, 0) != header[c]) return QStringLiteral("header cell %1 is \"%2\"").arg(c).arg(sg->cellText(c, 0));
+    if (sg->model()->headerData(c, Qt::Horizontal).toString() != header[c])
+      return QStringLiteral("shown header %1 is \"%2\"").arg(c).arg(sg->model()->headerData(c, Qt::Horizontal).toString());
+  }
+  int first = sg->rowAt(0);
+  int last = sg->rowAt(sg->viewport()->height() - 1);
+  if (first < 0) first = 0;
+  if (last < 0) last = sg->model()->rowCount() - 1;
+  for (int v = first; v <= last; ++v) {
+    const auto k = static_cast<std::size_t>(v);
+    const QString want[3] = {QString::fromStdString(numtext::IntToStr(v + 1)), expectedNumber(p.x()[k]),
+                             p.hasY() ? expectedNumber(p.y()[k]) : QString()};
+    for (int c = 0; c < 3; ++c) {
+      const QString shown = sg->model()->data(sg->model()->index(v, c)).toString();
+      if (shown != want[c] || sg->cellText(c, v + 1) != want[c])
+        return QStringLiteral("row %1 column %2 shows \"%3\", point gives \"%4\"").arg(v + 1).arg(c).arg(shown, want[c]);
+    }
+  }
+
+  TLineSeries* s = Form1->Series1;
+  if (s->Count() != n) return QStringLiteral("graph has %1 points, run has %2").arg(s->Count()).arg(n);
+  if (!seriesChanged_ && verifiedFor_ == &p && verifiedX_ == s->xData()) return {};
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::memcmp(&p.x()[i], &s->xData()[i], sizeof(double)) != 0)
+      return QStringLiteral("graph point %1 has x %2, run has %3").arg(i).arg(s->xData()[i]).arg(p.x()[i]);
+    if (p.hasY() ? std::memcmp(&p.y()[i], &s->yData()[i], sizeof(double)) != 0 : !std::isnan(s->YValue(i)))
+      return QStringLiteral("graph point %1 has y %2").arg(i).arg(s->YValue(i));
+  }
+  if (n > 0 && !s->uniformColour()) return QStringLiteral("graph points of more than one colour");
+  if (n > 0 && s->ValueColor(0) != p.colour())
+    return QStringLiteral("graph colour %1, run colour %2").arg(s->ValueColor(0), 0, 16).arg(p.colour(), 0, 16);
+  seriesChanged_ = false;
+  verifiedFor_ = &p;
+  verifiedX_ = s->xData();
+  return {};
+}
+
+// ---- actions ---------------------------------------------------------------
+
+QWidget* WindowStorm::keyTarget() const {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+  if (QWidget* f = QApplication::focusWidget()) return f;
+  return Form1->focusWidget() ? Form1->focusWidget() : Form1;
+}
+
+// A window manager gives the window back its activation when a box over it
+// closes; the offscreen platform leaves no window active.
+void WindowStorm::keepWindowActive() {
+  if (QApplication::activeWindow() == Form1 || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    return;
+  Form1->activateWindow();
+  if (!QTest::qWaitForWindowActive(Form1, 1000)) boxFaults_ << QStringLiteral("the window cannot be activated again");
+}
+
+void WindowStorm::key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m) { QTest::keyClick(w, k, m); }
+
+void WindowStorm::typeText(QWidget* w, const QString& text) {
+  for (QChar ch : text) {
+    const char16_t u = ch.unicode();
+    Qt::Key k = Qt::Key_unknown;
+    if (u >= '0' && u <= '9') k = static_cast<Qt::Key>(Qt::Key_0 + (u - '0'));
+    else if (u >= 'a' && u <= 'z') k = static_cast<Qt::Key>(Qt::Key_A + (u - 'a'));
+    else if (u >= 'A' && u <= 'Z') k = static_cast<Qt::Key>(Qt::Key_A + (u - 'A'));
+    else if (u == ' ') k = Qt::Key_Space;
+    else if (u == ',') k = Qt::Key_Comma;
+    else if (u == '.') k = Qt::Key_Period;
+    else if (u == '-') k = Qt::Key_Minus;
+    else if (u == '+') k = Qt::Key_Plus;
+    QTest::sendKeyEvent(QTest::Click, w, k, QString(ch), Qt::NoModifier);
+  }
+}
+
+void WindowStorm::pasteInto(QWidget* w, const QString& text, bool replaceAll) {
+  QTest::mouseClick(w, Qt::LeftButton, {}, randomPointIn(w));
+  QApplication::clipboard()->setText(text);
+  if (replaceAll) key(keyTarget(), Qt::Key_A, Qt::ControlModifier);
+  key(keyTarget(), Qt::Key_V, Qt::ControlModifier);
+}
+
+QPoint WindowStorm::randomPointIn(QWidget* w) {
+  const QRect r = w->rect();
+  std::uniform_int_distribution<int> x(0, std::max(0, r.width() - 1)), y(0, std::max(0, r.height() - 1));
+  return {x(rng_), y(rng_)};
+}
+
+// Texts a user might type or paste: numbers in every form the reader knows,
+// the other separator, garbage, extremes.
+QString WindowStorm::randomText() {
+  std::uniform_int_distribution<int> pick(0, 9);
+  auto digits = [this](int lo, int hi) {
+    std::uniform_int_distribution<int> len(lo, hi), d(0, 9);
+    QString s;
+    for (int i = len(rng_); i > 0; --i) s += QChar('0' + d(rng_));
+    return s;
+  };
+  const QChar sep = QLatin1Char(sep_);
+  switch (pick(rng_)) {
+    case 0: return digits(1, 3);
+    case 1: return digits(0, 2) + sep + digits(0, 3);
+    case 2: return QStringLiteral("-") + digits(1, 2) + sep + digits(1, 2);
+    case 3: return digits(1, 2) + QStringLiteral("E") + (pick(rng_) < 5 ? "-" : "") + digits(1, 3);
+    case 4: return QStringLiteral("  ") + digits(1, 2) + sep + digits(1, 2) + QStringLiteral(" ");
+    case 5: return digits(1, 2) + QLatin1Char(sep_ == ',' ? '.' : ',') + digits(1, 2);
+    case 6: {
+      const QString junk = QStringLiteral("0123456789,.-+Ee xабв\t");
+      std::uniform_int_distribution<int> len(0, 12), c(0, static_cast<int>(junk.size()) - 1);
+      QString s;
+      for (int i = len(rng_); i > 0; --i) s += junk[c(rng_)];
+      return s;
+    }
+    case 7: {
+      const char* extremes[] = {"1E200", "-1E4932", "1E4933", "1E16", "1E-4950", "0", "-0", "",
+                                "1E308", "1,8E308", "9E18", "1E-7"};
+      QString s = QString::fromLatin1(extremes[std::uniform_int_distribution<int>(0, 11)(rng_)]);
+      return s.replace(QLatin1Char(','), sep);
+    }
+    case 8: return QStringLiteral("0") + sep + digits(0, 1) + QStringLiteral("1");
+    default: return digits(1, 1) + sep + digits(1, 1);
+  }
+}
+
+QString WindowStorm::hugeText() {
+  std::uniform_int_distribution<int> kind(0, 3), len(20000, 100000);
+  const int n = len(rng_);
+  switch (kind(rng_)) {
+    case 0: return QString(n, QLatin1Char('1'));
+    case 1: return QStringLiteral("0") + QLatin1Char(sep_) + QString(n, QLatin1Char('0')) + QStringLiteral("1");
+    case 2: return QString(n, QLatin1Char(' ')) + QStringLiteral("5");
+    default: {
+      std::uniform_int_distribution<int> c(0x20, 0x44f);
+      QString s;
+      s.reserve(n);
+      for (int i = 0; i < n; ++i) s += QChar(static_cast<char16_t>(c(rng_)));
+      return s;
+    }
+  }
+}
+
+enum ActionKind {
+  kClickControl,
+  kTypeChar,
+  kEditKey,
+  kPaste,
+  kPasteHuge,
+  kMouseSelect,
+  kDoubleClick,
+  kListClick,
+  kListKey,
+  kComboType,
+  kComboKey,
+  kComboPopup,
+  kTableAction,
+  kChartAction,
+  kResize,
+  kBigRange,
+  kFixText,
+  kActionKinds
+};
+
+QString WindowStorm::describeAction(int kind) const {
+  static const char* names[] = {"click a control",   "type a character", "edit key",      "paste",
+                                "paste huge text",   "mouse selection",  "double click",  "list click",
+                                "list key",          "type into colour box", "colour box key", "colour list choice",
+                                "table action",      "chart action",     "resize window", "large range", "replace a bad text"};
+  return QString::fromLatin1(kind >= 0 && kind < kActionKinds ? names[kind] : "scripted step");
+}
+
+void WindowStorm::act(int kind) {
+  TForm1* f = Form1;
+  QWidget* edits[3] = {f->Edit1, f->Edit2, f->Edit3};
+  std::uniform_int_distribution<int> three(0, 2), coin(0, 1);
+  switch (kind) {
+    case kClickControl: {
+      QWidget* controls[] = {f->Edit1, f->Edit2, f->Edit3, f->Edit1, f->Edit2, f->Edit3,
+                             f->ListBox1, f->ComboBox1, f->sg, f->Chart1};
+      QWidget* w = controls[std::uniform_int_distribution<int>(0, 9)(rng_)];
+      if (w == f->ComboBox1) w = f->ComboBox1->lineEdit();
+      if (w == f->sg) w = f->sg->viewport();
+      QTest::mouseClick(w, Qt::LeftButton, {}, randomPointIn(w));
+      break;
+    }
+    case kTypeChar: {
+      const QString chars = QStringLiteral("01234567890123456789012345678901234567890123456789,,,..--+Ee x б");
+      typeText(keyTarget(), QString(chars[std::uniform_int_distribution<int>(0, chars.size() - 1)(rng_)]));
+      break;
+    }
+    case kEditKey: {
+      struct K { Qt::Key k; Qt::KeyboardModifiers m; };
+      const K keys[] = {{Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Delete, {}}, {Qt::Key_Left, {}},
+                        {Qt::Key_Right, {}}, {Qt::Key_Home, {}}, {Qt::Key_End, {}},
+                        {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Home, Qt::ShiftModifier},
+                        {Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_A, Qt::ControlModifier},
+                        {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier},
+                        {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
+                        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+                        {Qt::Key_Backspace, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ControlModifier},
+                        {Qt::Key_Up, {}}, {Qt::Key_Down, {}}, {Qt::Key_PageUp, {}}, {Qt::Key_PageDown, {}},
+                        {Qt::Key_Return, {}}, {Qt::Key_Escape, {}}, {Qt::Key_Tab, {}}, {Qt::Key_Backtab, {}},
+                        {Qt::Key_Space, {}}, {Qt::Key_F4, {}}, {Qt::Key_Down, Qt::AltModifier},
+                        {Qt::Key_Insert, Qt::ShiftModifier}};
+      const K& k = keys[std::uniform_int_distribution<int>(0, static_cast<int>(std::size(keys)) - 1)(rng_)];
+      key(keyTarget(), k.k, k.m);
+      break;
+    }
+    case kPaste:
+      pasteInto(edits[three(rng_)], randomText(), coin(rng_));
+      break;
+    case kPasteHuge:
+      pasteInto(edits[three(rng_)], hugeText(), coin(rng_));
+      break;
+    case kMouseSelect: {
+      QWidget* w = edits[three(rng_)];
+      QTest::mousePress(w, Qt::LeftButton, {}, randomPointIn(w));
+      QTest::mouseMove(w, randomPointIn(w));
+      QTest::mouseRelease(w, Qt::LeftButton, {}, randomPointIn(w));
+      if (coin(rng_)) typeText(w, randomText().left(1));
+      break;
+    }
+    case kDoubleClick: {
+      QWidget* w = edits[three(rng_)];
+      QTest::mouseDClick(w, Qt::LeftButton, {}, randomPointIn(w));
+      if (coin(rng_)) key(w, Qt::Key_Delete);
+      break;
+    }
+    case kListClick: {
+      TListBox* l = f->ListBox1;
+      const int row = std::uniform_int_distribution<int>(-1, l->count() - 1)(rng_);
+      const QPoint at = row < 0 ? randomPointIn(l->viewport()) : l->visualItemRect(l->item(row)).center();
+      QTest::mouseClick(l->viewport(), Qt::LeftButton, coin(rng_) ? Qt::ControlModifier : Qt::NoModifier, at);
+      break;
+    }
+    case kListKey: {
+      const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_Space};
+      f->ListBox1->setFocus(Qt::TabFocusReason);
+      key(f->ListBox1, keys[std::uniform_int_distribution<int>(0, 4)(rng_)],
+          coin(rng_) ? Qt::NoModifier : Qt::ControlModifier);
+      break;
+    }
+    case kComboType: {
+      const QString words[] = {QStringLiteral("красный"), QStringLiteral("зеленый"), QStringLiteral("синий"),
+                               QStringLiteral("к"), QStringLiteral("x"), QString()};
+      QLineEdit* e = f->ComboBox1->lineEdit();
+      QTest::mouseClick(e, Qt::LeftButton, {}, randomPointIn(e));
+      if (coin(rng_)) key(e, Qt::Key_A, Qt::ControlModifier);
+      typeText(e, words[std::uniform_int_distribution<int>(0, 5)(rng_)]);
+      if (coin(rng_)) key(e, coin(rng_) ? Qt::Key_Return : Qt::Key_Backspace);
+      break;
+    }
+    case kComboKey: {
+      f->ComboBox1->setFocus(Qt::TabFocusReason);
+      key(f->ComboBox1->lineEdit(), coin(rng_) ? Qt::Key_Up : Qt::Key_Down);
+      break;
+    }
+    case kComboPopup: {
+      TComboBox* c = f->ComboBox1;
+      key(c, coin(rng_) ? Qt::Key_F4 : Qt::Key_Down, coin(rng_) ? Qt::NoModifier : Qt::AltModifier);
+      if (!QApplication::activePopupWidget()) c->showPopup();
+      QAbstractItemView* view = c->view();
+      const int row = std::uniform_int_distribution<int>(0, c->count() - 1)(rng_);
+      if (coin(rng_)) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(c->model()->index(row, 0)).center());
+      } else {
+        key(view, Qt::Key_Down);
+        key(view, coin(rng_) ? Qt::Key_Return : Qt::Key_Escape);
+      }
+      if (QApplication::activePopupWidget()) c->hidePopup();
+      break;
+    }
+    case kTableAction: {
+      TStringGrid* sg = f->sg;
+      QWidget* vp = sg->viewport();
+      switch (std::uniform_int_distribution<int>(0, 5)(rng_)) {
+        case 0: QTest::mouseClick(vp, Qt::LeftButton, {}, randomPointIn(vp)); break;
+        case 1: QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, randomPointIn(vp)); break;
+        case 2:
+          QTest::mousePress(vp, Qt::LeftButton, {}, randomPointIn(vp));
+          QTest::mouseMove(vp, randomPointIn(vp));
+          QTest::mouseRelease(vp, Qt::LeftButton, {}, randomPointIn(vp));
+          break;
+        case 3: {
+          const Qt::Key keys[] = {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home};
+          key(sg, keys[std::uniform_int_distribution<int>(0, 5)(rng_)],
+              coin(rng_) ? Qt::ControlModifier : Qt::NoModifier);
+          break;
+        }
+        case 4: key(sg, Qt::Key_C, Qt::ControlModifier); break;
+        default: {
+          QScrollBar* bar = sg->verticalScrollBar();
+          bar->setValue(std::uniform_int_distribution<int>(bar->minimum(), std::max(bar->minimum(), bar->maximum()))(rng_));
+          break;
+        }
+      }
+      break;
+    }
+    case kChartAction: {
+      QWidget* c = f->Chart1;
+      const QPoint a = randomPointIn(c), b = randomPointIn(c);
+      switch (std::uniform_int_distribution<int>(0, 3)(rng_)) {
+        case 0: {
+          QWheelEvent wheel(a, c->mapToGlobal(a), {}, QPoint(0, coin(rng_) ? 120 : -120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+          QApplication::sendEvent(c, &wheel);
+          break;
+        }
+        case 1:
+        case 2: {
+          const Qt::MouseButton button = coin(rng_) ? Qt::LeftButton : Qt::RightButton;
+          QTest::mousePress(c, button, {}, a);
+          QTest::mouseMove(c, b);
+          QTest::mouseRelease(c, button, {}, b);
+          break;
+        }
+        default: QTest::mouseMove(c, a); break;
+      }
+      break;
+    }
+    case kResize: {
+      std::uniform_int_distribution<int> w(300, 1200), h(150, 900);
+      f->resize(w(rng_), h(rng_));
+      break;
+    }
+    case kBigRange: {
+      // Queued as separate user actions: start, step, then an end that makes
+      // 10^5 to 10^7 points.
+      const QString sep{QLatin1Char(sep_)};
+      const QString ends[] = {QStringLiteral("10000"), QStringLiteral("100000"), QStringLiteral("300000"),
+                              QStringLiteral("1000000")};
+      const QString end = ends[std::uniform_int_distribution<int>(0, 3)(rng_)];
+      scripted_.push_back([this, f] { pasteInto(f->Edit1, QStringLiteral("0"), true); });
+      scripted_.push_back([this, f, sep] { pasteInto(f->Edit3, QStringLiteral("0") + sep + QStringLiteral("1"), true); });
+      scripted_.push_back([this, f, end] { pasteInto(f->Edit2, end, true); });
+      break;
+    }
+    case kFixText: {
+      // Users mend a box the error box complained about.
+      numtext::TFormatSettings settings{sep_};
+      for (QWidget* w : edits) {
+        try {
+          numtext::StrToFloat(static_cast<QLineEdit*>(w)->text().toStdString(), settings);
+        } catch (const numtext::ConversionError&) {
+          QString text;
+          for (int tries = 0; tries < 20 && text.isEmpty(); ++tries) {
+            text = randomText();
+            try {
+              numtext::StrToFloat(text.toStdString(), settings);
+            } catch (const numtext::ConversionError&) {
+              text.clear();
+            }
+          }
+          pasteInto(w, text, true);
+          break;
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// Sets the three texts as a user would: select all and paste.
+void WindowStorm::resetInputs(const QString& start, const QString& end, const QString& step) {
+  pasteInto(Form1->Edit1, start, true);
+  pasteInto(Form1->Edit2, end, true);
+  pasteInto(Form1->Edit3, step, true);
+  QCoreApplication::processEvents();
+  keepWindowActive();
+}
+
+void WindowStorm::randomUserActions() {
+  const long actions = envNumber("STORM_ACTIONS", 10000);
+  // Weights per kind: mostly typing and editing, as users do.
+  const int weights[kActionKinds] = {10, 30, 22, 8, 1, 4, 2, 6, 4, 4, 3, 3, 6, 4, 1, 1, 12};
+  std::discrete_distribution<int> pickKind(std::begin(weights), std::end(weights));
+  double slowestMs = 0;
+  QString slowest;
+  long largeRuns = 0;
+  QElapsedTimer total;
+  total.start();
+  for (long i = 0; i < actions; ++i) {
+    int kind = -1;
+    std::function<void()> step;
+    if (!scripted_.empty()) {
+      step = std::move(scripted_.front());
+      scripted_.pop_front();
+    } else if (expected_->size() > 2'000'000) {
+      // A user does not keep typing into a ten-million-point run for long:
+      // back to a small range.
+      const QString sep{QLatin1Char(sep_)};
+      scripted_.push_back([this] { pasteInto(Form1->Edit2, QStringLiteral("10"), true); });
+      scripted_.push_back([this, sep] { pasteInto(Form1->Edit3, QStringLiteral("0") + sep + QStringLiteral("1"), true); });
+      step = [this] { pasteInto(Form1->Edit1, QStringLiteral("0"), true); };
+    } else {
+      kind = pickKind(rng_);
+    }
+    const QString before[3] = {Form1->Edit1->text(), Form1->Edit2->text(), Form1->Edit3->text()};
+    const int listBefore = Form1->ListBox1->ItemIndex();
+    const long runsBefore = runs_;
+    const QString what = describeAction(kind);
+
+    QElapsedTimer t;
+    t.start();
+    if (step) step();
+    else act(kind);
+    QCoreApplication::processEvents();
+    keepWindowActive();
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    if (ms > slowestMs) {
+      slowestMs = ms;
+      slowest = QStringLiteral("%1 (action %2, %3 points)").arg(what).arg(i).arg(expected_->size());
+    }
+    if (expected_->size() > 100'000) ++largeRuns;
+
+    const QString where = QStringLiteral("seed %1, action %2 (%3): ").arg(seed_).arg(i).arg(what);
+    QVERIFY2(boxFaults_.isEmpty(), qPrintable(where + boxFaults_.join("; ")));
+    QVERIFY2(boxes_ == failedRuns_,
+             qPrintable(where + QStringLiteral("%1 error boxes for %2 failed runs").arg(boxes_).arg(failedRuns_)));
+    const bool inputsChanged = before[0] != Form1->Edit1->text() || before[1] != Form1->Edit2->text() ||
+                               before[2] != Form1->Edit3->text() || listBefore != Form1->ListBox1->ItemIndex();
+    QVERIFY2(!inputsChanged || runs_ > runsBefore, qPrintable(where + "an input changed and nothing ran"));
+    const QString m = mismatch(expected_);
+    QVERIFY2(m.isEmpty(), qPrintable(where + m));
+    QVERIFY2(ms < 20000, qPrintable(where + QStringLiteral("took %1 ms").arg(ms)));
+  }
+  std::printf("storm: %ld actions in %.1f s, %ld runs (%ld refused with the error box), "
+              "%ld actions on 10^5+ points; slowest action %.1f ms: %s\n",
+              actions, static_cast<double>(total.elapsed()) / 1000, runs_, failedRuns_, largeRuns, slowestMs,
+              qPrintable(slowest));
+  std::fflush(stdout);
+}
+
+// Memory runs out at the k-th large block of a 10^6-point run, for every k
+// until a run gets through: wherever it strikes (the run's arrays, the
+// table's row geometry, the chart's preparation), either the error box comes
+// up and the table and graph show the previous result, or the run completes
+// and they show the new one.
+void WindowStorm::memoryRunningOutInALargeRun() {
+  const QString sep{QLatin1Char(sep_)};
+  Form1->ListBox1->setFocus(Qt::TabFocusReason);
+  QTest::mouseClick(Form1->ListBox1->viewport(), Qt::LeftButton, {},
+                    Form1->ListBox1->visualItemRect(Form1->ListBox1->item(1)).center());
+  const QString small = QStringLiteral("10");
+  const QString large = QStringLiteral("100000");
+  bool completed = false;
+  for (long k = 0; k < 16 && !completed; ++k) {
+    resetInputs(QStringLiteral("0"), small, QStringLiteral("0") + sep + QStringLiteral("1"));
+    QVERIFY2(expected_->size() == 101,
+             qPrintable(QStringLiteral("start \"%1\" end \"%2\" step \"%3\" focus %4: %5 points")
+                            .arg(Form1->Edit1->text(), Form1->Edit2->text(), Form1->Edit3->text(),
+                                 QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "none")
+                            .arg(expected_->size())));
+    const PointsPtr before = expected_;
+    QVERIFY(mismatch(before).isEmpty());
+
+    modelActive_ = false;
+    const long boxesBefore = boxes_;
+    const long injectedBefore = gInjectedFailures;
+    QTest::mouseClick(Form1->Edit2, Qt::LeftButton);
+    key(Form1->Edit2, Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(large);
+    gLargeBlocksBeforeFailure = k;
+    key(Form1->Edit2, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    const bool struck = gInjectedFailures > injectedBefore;
+    gLargeBlocksBeforeFailure = -1;
+    modelActive_ = true;
+
+    const QString where = QStringLiteral("failure at large block %1: ").arg(k);
+    QVERIFY2(boxFaults_.isEmpty(), qPrintable(where + boxFaults_.join("; ")));
+    if (boxes_ > boxesBefore) {
+      QVERIFY2(boxes_ == boxesBefore + 1, qPrintable(where + "more than one error box"));
+      QVERIFY2(struck, qPrintable(where + "an error box without a failure"));
+      const QString m = mismatch(before);
+      QVERIFY2(m.isEmpty(), qPrintable(where + "after the error box: " + m));
+    } else {
+      tabulation::Outcome now = runHere();
+      QVERIFY(now.points);
+      const QString m = mismatch(now.points);
+      QVERIFY2(m.isEmpty(), qPrintable(where + (struck ? "failure absorbed, yet: " : "") + m));
+      expected_ = now.points;
+      completed = !struck;
+    }
+    std::printf("allocation failure at large block %ld: %s\n", k,
+                !struck ? "not reached, run completed"
+                : boxes_ > boxesBefore ? "error box, table and graph unchanged"
+                                       : "absorbed, run completed");
+  }
+  QVERIFY2(completed, "a large run never completed");
+  QVERIFY(gInjectedFailures > 0);
+}
+
+QTEST_MAIN(WindowStorm)
+#include "WindowStorm.moc"
