@@ -13,6 +13,16 @@ inline bool drawable(const double* x, const double* y, std::size_t i) noexcept {
   return std::isfinite(x[i]) && std::isfinite(y[i]);
 }
 
+// The least double at or above b, so that for every double x, x < b exactly
+// when x < the result (tried: comparing each x with the long double bound,
+// and testing each x for finiteness, made the pass 2.4 times slower: 35 ms
+// against 14.7 ms for 10^7 points).
+double doubleBound(long double b) noexcept {
+  double c = static_cast<double>(b);
+  if (static_cast<long double>(c) < b) c = std::nextafter(c, INFINITY);
+  return c;
+}
+
 struct Piece {
   std::size_t first, last, low, high;
 };
@@ -54,12 +64,36 @@ MinMax ascendingFiniteRange(const double* x, std::size_t n) noexcept {
 
 MinMax drawableYRange(const double* x, const double* y, std::size_t first, std::size_t last) noexcept {
   MinMax r;
-  if (!y) return r;
+  if (!y || first >= last) return r;
   double lo = INFINITY, hi = -INFINITY;
-  for (std::size_t i = first; i < last; ++i) {
-    if (!drawable(x, y, i)) continue;
-    lo = std::min(lo, y[i]);
-    hi = std::max(hi, y[i]);
+  if (std::isfinite(x[first]) && std::isfinite(x[last - 1])) {
+    // Ascending x with finite ends are all finite. A NaN y fails both
+    // comparisons and leaves the bounds as they were; two chains each way
+    // keep the loop at the speed of memory.
+    double lo2 = INFINITY, hi2 = -INFINITY;
+    std::size_t i = first;
+    for (; i + 1 < last; i += 2) {
+      const double a = y[i], b = y[i + 1];
+      lo = a < lo ? a : lo;
+      hi = a > hi ? a : hi;
+      lo2 = b < lo2 ? b : lo2;
+      hi2 = b > hi2 ? b : hi2;
+    }
+    if (i < last) {
+      lo = y[i] < lo ? y[i] : lo;
+      hi = y[i] > hi ? y[i] : hi;
+    }
+    lo = std::min(lo, lo2);
+    hi = std::max(hi, hi2);
+  }
+  if (!std::isfinite(lo) || !std::isfinite(hi)) {
+    // Infinite x or y somewhere: the plain test of each point.
+    lo = INFINITY, hi = -INFINITY;
+    for (std::size_t i = first; i < last; ++i) {
+      if (!drawable(x, y, i)) continue;
+      lo = std::min(lo, y[i]);
+      hi = std::max(hi, y[i]);
+    }
   }
   if (lo <= hi) r = {true, lo, hi};
   return r;
@@ -89,7 +123,7 @@ std::vector<Vertex> decimate(const double* x, const double* y, std::size_t n,
       continue;
     }
     const std::int64_t col = columnOf(grid, x[i]);
-    const long double next = columnStart(grid, col + 1);
+    const double next = doubleBound(columnStart(grid, col + 1));
     // Pieces of this column: the first is emitted at once, the last is held
     // back, the ones between fold into one stroke.
     bool haveFirst = false, havePending = false, haveMiddle = false;
@@ -102,7 +136,9 @@ std::vector<Vertex> decimate(const double* x, const double* y, std::size_t n,
       Piece p{i, i, i, i};
       double low = y[i], high = y[i];
       ++i;
-      while (i < end && x[i] < next && std::isfinite(y[i]) && std::isfinite(x[i])) {
+      // x[i] >= x[p.first], finite, and below the finite or infinite bound:
+      // finite too.
+      while (i < end && x[i] < next && std::isfinite(y[i])) {
         if (y[i] < low) low = y[i], p.low = i;
         if (y[i] > high) high = y[i], p.high = i;
         ++i;

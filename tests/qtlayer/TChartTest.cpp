@@ -120,13 +120,16 @@ class TChartTest : public QObject {
 
   void lineColourOnPixels_data() {
     QTest::addColumn<uint>("colour");
-    QTest::newRow("red") << uint{tabulation::kRed};
-    QTest::newRow("green") << uint{tabulation::kGreen};
-    QTest::newRow("blue") << uint{tabulation::kBlue};
+    QTest::addColumn<int>("count");
+    QTest::newRow("red") << uint{tabulation::kRed} << 101;
+    QTest::newRow("green") << uint{tabulation::kGreen} << 101;
+    QTest::newRow("blue") << uint{tabulation::kBlue} << 101;
+    QTest::newRow("green, dense") << uint{tabulation::kGreen} << 100'000;
   }
   void lineColourOnPixels() {
     QFETCH(uint, colour);
-    series()->Assign(points(101, 0, 10, 1, colour));
+    QFETCH(int, count);
+    series()->Assign(points(static_cast<std::size_t>(count), 0, count / 10.0, 1, colour));
     const QImage img = render();
     QVERIFY2(countPixels(img, rgbOf(colour)) > 1000, "the line's own colour fills the ribbon");
     for (TColor other : {clRed, clGreen, clBlue})

@@ -1,0 +1,66 @@
+// Reducing a whole run to a few vertices per pixel column: what a new result
+// or a new zoom costs before the chart repaints.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "chartgeom/Decimation.h"
+
+namespace {
+
+struct Series {
+  std::vector<double> x, y;
+};
+
+// A run of sin x with step 0.1, as the window makes it.
+const Series& sine(std::size_t n) {
+  static std::vector<std::pair<std::size_t, Series>> cache;
+  for (auto& [size, s] : cache)
+    if (size == n) return s;
+  Series s{std::vector<double>(n), std::vector<double>(n)};
+  for (std::size_t i = 0; i < n; ++i) {
+    s.x[i] = static_cast<double>(i) * 0.1;
+    s.y[i] = std::sin(s.x[i]);
+  }
+  cache.emplace_back(n, std::move(s));
+  return cache.back().second;
+}
+
+// The chart's whole view on its 400 x 250 window: about 370 columns, the
+// view and one view's width either side prepared.
+void BM_DecimateWholeView(benchmark::State& state) {
+  const Series& s = sine(static_cast<std::size_t>(state.range(0)));
+  const long double lo = s.x.front(), hi = s.x.back(), span = hi - lo;
+  const chartgeom::ColumnGrid grid{lo, span / 370};
+  for (auto _ : state) {
+    auto v = chartgeom::decimate(s.x.data(), s.y.data(), s.x.size(), lo - span, hi + span, grid);
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DecimateWholeView)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+// Zoomed to a tenth: only the visible points and the margins are read.
+void BM_DecimateZoomedTenth(benchmark::State& state) {
+  const Series& s = sine(static_cast<std::size_t>(state.range(0)));
+  const long double span = (s.x.back() - s.x.front()) / 10, lo = s.x.front() + 4 * span, hi = lo + span;
+  const chartgeom::ColumnGrid grid{lo, span / 370};
+  for (auto _ : state) {
+    auto v = chartgeom::decimate(s.x.data(), s.y.data(), s.x.size(), lo - span, hi + span, grid);
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+BENCHMARK(BM_DecimateZoomedTenth)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+// The y range of a whole run, found once per result.
+void BM_YRange(benchmark::State& state) {
+  const Series& s = sine(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    auto r = chartgeom::drawableYRange(s.x.data(), s.y.data(), 0, s.x.size());
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_YRange)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The chart's paint on its 400 x 250 window, offscreen, into an image: a
+// repaint of a prepared result, and the first paint of a new one (ranges and
+// decimation included).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "qtlayer/TChart.h"
+
+namespace {
+
+std::shared_ptr<const tabulation::Points> sine(std::size_t n) {
+  std::vector<double> x(n), y(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    x[i] = static_cast<double>(i) * 0.1;
+    y[i] = std::sin(x[i]);
+  }
+  return std::make_shared<const tabulation::Points>(std::move(x), std::move(y), true, tabulation::kRed);
+}
+
+std::unique_ptr<TChart> makeChart() {
+  auto chart = std::make_unique<TChart>();
+  chart->resize(400, 250);
+  chart->setTitle(QString::fromUtf8("График функции"));
+  return chart;
+}
+
+// Arguments: points, and 1 for the default 3D look or 0 for the flat one.
+void BM_ChartRepaint(benchmark::State& state) {
+  auto chart = makeChart();
+  chart->setView3D(state.range(1) != 0);
+  chart->Series(0)->Assign(sine(static_cast<std::size_t>(state.range(0))));
+  QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
+  chart->render(&image);  // prepares the reduced line
+  for (auto _ : state) {
+    chart->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["vertices"] = static_cast<double>(chart->preparedVertexCount());
+}
+BENCHMARK(BM_ChartRepaint)
+    ->ArgsProduct({{101, 1'000'000, 10'000'000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ChartFirstPaintOfNewResult(benchmark::State& state) {
+  auto chart = makeChart();
+  auto a = sine(static_cast<std::size_t>(state.range(0)));
+  QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    chart->Series(0)->Assign(a);
+    chart->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_ChartFirstPaintOfNewResult)->Arg(101)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QFont f = QApplication::font();
+  f.setPointSize(8);
+  QApplication::setFont(f);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
