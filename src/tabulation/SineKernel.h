@@ -5,8 +5,9 @@
 // Why not the library: the reference is the extended sine rounded to double,
 // and glibc's sinl costs about 210 ns a call here (std::sin 11 ns, and it is
 // rounded from a double computation, not from the extended value). This
-// kernel costs about 4 ns a point with two lanes (SSE2), and interleaved with
-// the chain it adds about 4 ns a point to a run.
+// kernel costs about 9 ns a point on its own with two lanes (SSE2; tried four
+// lanes without AVX: 14 ns), but interleaved with the chain, whose latency
+// leaves the vector units idle, it adds only about 4 to 5 ns a point.
 //
 // Method:
 // 1. Reduction: n = nearest integer to x·2/π, r = x − n·π/2 as a pair hi + lo.
@@ -21,8 +22,9 @@
 //    and the leading term added last so that the final rounding dominates
 //    the error.
 // 3. The quadrant n mod 4 picks ±sin r or ±cos r.
-// Measured against sinl rounded to double: never more than one unit in the
-// last place apart; equal for about 98% of arguments.
+// Measured against sinl rounded to double on 10^6 arguments (mostly
+// |x| <= 1e6): never more than one unit in the last place apart, and apart at
+// all for about 2.2% of them.
 
 #include <cstddef>
 #include <cstdint>

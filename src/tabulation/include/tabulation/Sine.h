@@ -6,7 +6,7 @@ namespace tabulation {
 
 // y[k] = sin x[k] (radians) for k < count, each within one unit in the last
 // place of numtext::Sin(x[k]) rounded to double (so arguments of magnitude
-// 2^63 or more give +0). Fast for |x| <= 2^21 (a few ns a point); larger
+// 2^63 or more give +0). Fast for |x| <= 2^21 (about 9 ns a point); larger
 // arguments take numtext::Sin (about 200 ns each). x and y must not overlap.
 // No allocation, never throws.
 void sinOfDoubles(const double* x, double* y, std::size_t count) noexcept;
