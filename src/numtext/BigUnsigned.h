@@ -14,8 +14,6 @@ class BigUnsigned {
   static constexpr int kCapacity = 620;  // limbs of 64 bits
 
   bool isZero() const { return size_ == 0; }
-  int size() const { return size_; }
-  std::uint64_t limb(int i) const { return limbs_[i]; }
 
   int bitLength() const {
     return size_ == 0 ? 0 : 64 * (size_ - 1) + (64 - __builtin_clzll(limbs_[size_ - 1]));
@@ -57,27 +55,6 @@ class BigUnsigned {
     trim();
   }
 
-  void shiftRightOne() {
-    for (int i = 0; i < size_; ++i) {
-      limbs_[i] >>= 1;
-      if (i + 1 < size_) limbs_[i] |= limbs_[i + 1] << 63;
-    }
-    trim();
-  }
-
-  // Requires *this >= other.
-  void subtract(const BigUnsigned& other) {
-    std::uint64_t borrow = 0;
-    for (int i = 0; i < size_; ++i) {
-      const std::uint64_t b = i < other.size_ ? other.limbs_[i] : 0;
-      const std::uint64_t d = limbs_[i] - b;
-      const std::uint64_t next = (limbs_[i] < b) || (d < borrow);
-      limbs_[i] = d - borrow;
-      borrow = next;
-    }
-    trim();
-  }
-
   // this = this × 5^exponent
   void mulPow5(std::int64_t exponent) {
     constexpr std::uint64_t kFive27 = 7450580596923828125u;  // the largest power of 5 in 64 bits
@@ -102,11 +79,76 @@ class BigUnsigned {
     return (static_cast<unsigned __int128>(word[1]) << 64) | word[0];
   }
 
-  friend int compare(const BigUnsigned& a, const BigUnsigned& b) {
-    if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
-    for (int i = a.size_ - 1; i >= 0; --i)
-      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
-    return 0;
+  // Long division (Knuth's algorithm D, 64-bit digits) for a quotient below
+  // 2^128: returns the quotient and leaves a remainder in *this that is zero
+  // exactly when the true remainder is. divisor must be nonzero; it is
+  // normalised in place.
+  unsigned __int128 divideInPlace(BigUnsigned& divisor) {
+    using U128 = unsigned __int128;
+    const int normalise = __builtin_clzll(divisor.limbs_[divisor.size_ - 1]);
+    divisor.shiftLeft(normalise);
+    shiftLeft(normalise);
+    const int n = divisor.size_;
+    if (size_ < n) return 0;
+    if (size_ + 1 > kCapacity) std::abort();
+    limbs_[size_] = 0;
+    const int m = size_ - n;
+    if (m > 2) std::abort();  // the quotient would not fit 128 bits
+    std::uint64_t quotient[3] = {};
+    if (n == 1) {
+      const std::uint64_t d = divisor.limbs_[0];
+      U128 rest = 0;
+      for (int i = size_ - 1; i >= 0; --i) {
+        const U128 current = (rest << 64) | limbs_[i];
+        const auto digit = static_cast<std::uint64_t>(current / d);
+        if (i < 3) quotient[i] = digit;
+        else if (digit != 0) std::abort();
+        rest = current % d;
+        limbs_[i] = 0;
+      }
+      limbs_[0] = static_cast<std::uint64_t>(rest);
+    } else {
+      const std::uint64_t top = divisor.limbs_[n - 1], next = divisor.limbs_[n - 2];
+      for (int j = m; j >= 0; --j) {
+        const U128 numerator = (static_cast<U128>(limbs_[j + n]) << 64) | limbs_[j + n - 1];
+        U128 qhat = numerator / top, rhat = numerator % top;
+        if (qhat >> 64) {
+          qhat = ~std::uint64_t{0};
+          rhat = numerator - qhat * top;
+        }
+        while ((rhat >> 64) == 0 && qhat * next > ((rhat << 64) | limbs_[j + n - 2])) {
+          --qhat;
+          rhat += top;
+        }
+        std::uint64_t carry = 0, borrow = 0;
+        for (int i = 0; i < n; ++i) {
+          const U128 product = qhat * divisor.limbs_[i] + carry;
+          carry = static_cast<std::uint64_t>(product >> 64);
+          const auto low = static_cast<std::uint64_t>(product);
+          const std::uint64_t u = limbs_[i + j];
+          const std::uint64_t d = u - low;
+          limbs_[i + j] = d - borrow;
+          borrow = (u < low) | (d < borrow);
+        }
+        const U128 taken = static_cast<U128>(carry) + borrow;
+        const bool negative = limbs_[j + n] < taken;
+        limbs_[j + n] -= static_cast<std::uint64_t>(taken);
+        if (negative) {  // qhat was one too large: add the divisor back
+          --qhat;
+          std::uint64_t c = 0;
+          for (int i = 0; i < n; ++i) {
+            const U128 sum = static_cast<U128>(limbs_[i + j]) + divisor.limbs_[i] + c;
+            limbs_[i + j] = static_cast<std::uint64_t>(sum);
+            c = static_cast<std::uint64_t>(sum >> 64);
+          }
+          limbs_[j + n] += c;
+        }
+        quotient[j] = static_cast<std::uint64_t>(qhat);
+      }
+    }
+    trim();
+    if (quotient[2] != 0) std::abort();
+    return (static_cast<U128>(quotient[1]) << 64) | quotient[0];
   }
 
  private:
