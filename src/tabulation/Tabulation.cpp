@@ -197,6 +197,8 @@ Outcome tabulate(const Inputs& in, const numtext::TFormatSettings& settings) {
   } catch (const FloatFault& fault) {
     return refused(dataErrorOf(fault.rule()));
   } catch (const std::bad_alloc&) {
+    // Exhausted memory is one more data error: nothing was handed out, and
+    // what was allocated has been freed on the way here.
     return refused(DataError::OutOfMemory);
   }
 }
