@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -253,6 +254,38 @@ TEST(ReadHalfway, TheOverflowThresholdIsATieThatGoesUp) {
   const std::string below =
       oneUnitLess(exact.substr(0, exact.find('E'))) + std::string(20, '9') + exact.substr(exact.find('E'));
   EXPECT_TRUE(sameExtended(LDBL_MAX, StrToFloat(below, comma)));
+}
+
+// The reader's arithmetic is integer only: switching the x87 unit to 53-bit
+// precision and rounding upward changes no result.
+TEST(ReadEnvironment, ResultIgnoresRoundingModeAndPrecisionControl) {
+  const struct {
+    const char* text;
+    long double expected;
+  } cases[] = {
+      {"0,1", 0.1L},
+      {"-123,456", -123.456L},
+      {"1,5E-300", 1.5e-300L},
+      {"123456789012345678901234567890", 123456789012345678901234567890.0L},
+      {"1,18973149535723176502E4932", LDBL_MAX},
+      {"2E-4951", std::numeric_limits<long double>::denorm_min()},
+  };
+  std::uint16_t saved = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(saved));
+  const std::uint16_t doublePrecision = static_cast<std::uint16_t>((saved & ~0x0300u) | 0x0200u);
+  __asm__ volatile("fldcw %0" : : "m"(doublePrecision));
+  ASSERT_EQ(0, std::fesetround(FE_UPWARD));
+  volatile long double one = 1, ten = 10;
+  const long double probe = one / ten;  // shows the changed environment at work
+  long double actual[std::size(cases)];
+  for (std::size_t i = 0; i < std::size(cases); ++i) actual[i] = StrToFloat(cases[i].text, comma);
+  std::fesetround(FE_TONEAREST);
+  __asm__ volatile("fldcw %0" : : "m"(saved));
+  EXPECT_NE(0.1L, probe);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    EXPECT_TRUE(sameExtended(cases[i].expected, actual[i]));
+  }
 }
 
 TEST(ReadLongText, TenMillionDigitsAreReadExactly) {
