@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -69,6 +70,16 @@ TEST(CheckedArithmetic, EachFaultRuleAndTheNonFaults) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.fault, faultOf(c.op));
   }
+}
+
+TEST(CheckedArithmetic, StatusFlagsLeftByEarlierCodeDecideNothing) {
+  volatile long double one = 1.0L, three = 3.0L, big = LDBL_MAX;
+  std::feraiseexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(std::nullopt, faultOf([&] { checkedDiv(one, three); }));
+  EXPECT_EQ(std::nullopt, faultOf([&] { checkedToDouble(one); }));
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(FloatFaultRule::Overflow, faultOf([&] { checkedMul(big, big); }));
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST(CheckedArithmetic, ResultsAreTheRoundedOperations) {
