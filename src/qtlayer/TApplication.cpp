@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QIcon>
+#include <QPushButton>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
@@ -78,6 +80,8 @@ int TApplication::MessageBox(const QString& text, const QString& caption, int /*
   QWidget* parent = mainForm_ && mainForm_->isVisible() ? mainForm_.data() : nullptr;
   QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
   box.setWindowModality(Qt::ApplicationModal);
+  // Some styles put a tick on dialog buttons; the box has no icon at all.
+  box.button(QMessageBox::Ok)->setIcon(QIcon());
   box.exec();
   return IDOK;
 }

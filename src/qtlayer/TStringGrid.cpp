@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QStringList>
 #include <stdexcept>
 #include <vector>
@@ -112,6 +114,45 @@ class StringGridModel : public QAbstractTableModel {
   std::shared_ptr<const tabulation::Points> points_;
 };
 
+// Paints a cell as plain text with the grid's look (2 px in, centred
+// vertically, clipped), the selection and the focus frame. Repainting the
+// defaults' visible cells offscreen: 482 us with QStyledItemDelegate, 193 us
+// with QPainter::drawText into a rectangle, 164 us drawn at a baseline with a
+// clip only for texts wider than the cell (median of 7).
+class GridCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (selected) painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(option.font);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QFontMetrics metrics(option.font);
+    const QRect textRect = option.rect.adjusted(2, 0, -2, 0);
+    const QPoint baseline(textRect.left(), textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent());
+    if (metrics.horizontalAdvance(text) <= textRect.width()) {
+      painter->drawText(baseline, text);
+    } else {
+      painter->save();
+      painter->setClipRect(textRect, Qt::IntersectClip);
+      painter->drawText(baseline, text);
+      painter->restore();
+    }
+    if (option.state & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect focus;
+      focus.QStyleOption::operator=(option);
+      focus.rect = option.rect.adjusted(1, 1, -1, -1);
+      focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+      focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+      const QWidget* widget = option.widget;
+      (widget ? widget->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+  }
+};
+
 TStringGrid::CellRef& TStringGrid::CellRef::operator=(const QString& text) {
   grid_->setCellText(col_, row_, text);
   return *this;
@@ -121,6 +162,7 @@ TStringGrid::CellRef::operator QString() const { return grid_->cellText(col_, ro
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), model_(new StringGridModel(this)) {
   setModel(model_);
+  setItemDelegate(new GridCellDelegate(this));
   verticalHeader()->hide();
   // Fixed sizes everywhere: no row is ever measured, so 10^7 rows cost one
   // geometry entry each and scrolling never asks the model for sizes.

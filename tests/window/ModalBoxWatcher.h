@@ -16,6 +16,7 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
   int buttonCount = 0;
+  bool okButtonHasIcon = false;
   bool applicationModal = false;
 };
 
@@ -40,6 +41,7 @@ class ModalBoxWatcher : public QObject {
     s.icon = box->icon();
     s.buttons = box->standardButtons();
     s.buttonCount = static_cast<int>(box->buttons().size());
+    s.okButtonHasIcon = box->button(QMessageBox::Ok) && !box->button(QMessageBox::Ok)->icon().isNull();
     s.applicationModal = box->windowModality() == Qt::ApplicationModal;
     seen_.append(s);
     if (whileUp_) whileUp_();

@@ -82,6 +82,7 @@ class WindowBehaviourTest : public QObject {
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.buttonCount, 1);
+    QVERIFY(!box.okButtonHasIcon);
     QVERIFY(box.applicationModal);
     QCOMPARE(rowsWhileUp, 12);
     QCOMPARE(pointsWhileUp, std::size_t{11});

@@ -1,0 +1,162 @@
+// The real window, offscreen: from a keystroke in the end box to a repainted
+// window (table and chart), for the default range and for 10^6 and 10^7
+// points; and the whole program's memory while it shows 10^7 points.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "Unit1.h"
+#include "numtext/FormatSettings.h"
+#include "qtlayer/TApplication.h"
+
+namespace {
+
+// kB figures of /proc/self/status, in bytes.
+long long statusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size())) * 1024;
+  return -1;
+}
+
+// Inputs for about `points` points of y = sin x over 0 .. 10: the default
+// step 0,1 up to 10,05 for 101 (the defaults' points with an end text whose
+// last digit can be retyped without changing the count), steps 0,00001 and
+// 0,000001 up to 9,99999 and 9,999999 for 10^6 and 10^7.
+void prepare(long points) {
+  Form1->ListBox1->setItemIndex(1);
+  const QString sep(QChar(numtext::FormatSettings.DecimalSeparator));
+  const QString step = points == 101 ? "0" + sep + "1" : points == 1000000 ? "0" + sep + "00001" : "0" + sep + "000001";
+  const QString end = points == 101 ? "10" + sep + "05" : points == 1000000 ? "9" + sep + "99999" : "9" + sep + "999999";
+  Form1->Edit3->setText(step);
+  Form1->Edit2->setText(end);
+  Form1->Edit3Change(Form1);
+  QCoreApplication::processEvents();
+}
+
+// Counts the paint events of the table's cells and of the chart.
+class PaintCounter : public QObject {
+ public:
+  PaintCounter() {
+    Form1->sg->viewport()->installEventFilter(this);
+    Form1->Chart1->installEventFilter(this);
+  }
+  ~PaintCounter() override {
+    Form1->sg->viewport()->removeEventFilter(this);
+    Form1->Chart1->removeEventFilter(this);
+  }
+  int table = 0, chart = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++(watched == Form1->Chart1 ? chart : table);
+    return false;
+  }
+};
+
+// Retypes the end box's last digit, one lower or back up again (the two
+// texts give the same number of points, within one), as a user's keystroke:
+// the run starts from the edit's own change event.
+void retypeLastDigit(bool up) {
+  TEdit* end = Form1->Edit2;
+  const QString text = end->text();
+  end->setSelection(static_cast<int>(text.size()) - 1, 1);
+  const QChar last = text.back();
+  const QChar next = up ? QChar(last.unicode() + 1) : QChar(last.unicode() - 1);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (next.unicode() - '0'), Qt::NoModifier, QString(next));
+  QApplication::sendEvent(end, &press);
+}
+
+// Registered first, so the peak is that of going from the defaults to 10^7
+// points.
+void BM_MemoryAt10MPoints(benchmark::State& state) {
+  const long long baseline = statusBytes("VmRSS");
+  for (auto _ : state) prepare(10000000);
+  const double n = static_cast<double>(Form1->Series1->Count());
+  const long long rss = statusBytes("VmRSS");
+  const long long hwm = statusBytes("VmHWM");
+  state.counters["points"] = n;
+  state.counters["rss_MB"] = static_cast<double>(rss) / 1e6;
+  state.counters["hwm_MB"] = static_cast<double>(hwm) / 1e6;
+  state.counters["baseline_MB"] = static_cast<double>(baseline) / 1e6;
+  state.counters["rss_B_per_point_over_80MB"] = (static_cast<double>(rss) - 80e6) / n;
+  state.counters["added_B_per_point"] = static_cast<double>(rss - baseline) / n;
+  state.counters["limit_MB"] = (24 * n + 80e6) / 1e6;
+}
+BENCHMARK(BM_MemoryAt10MPoints)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The keystroke's run, then the event loop's repaint of what it dirtied
+// (the edit box, the table's cells and the chart) as the user would see it.
+void BM_EditToRepaintedWindow(benchmark::State& state) {
+  const long points = state.range(0);
+  prepare(points);
+  const auto before = Form1->Series1->Count();
+  PaintCounter paints;
+  bool up = false;
+  bool allPainted = true;
+  for (auto _ : state) {
+    const int table = paints.table, chart = paints.chart;
+    retypeLastDigit(up);
+    up = !up;
+    // The view lays its rows out from a zero timer, so its repaint can come
+    // one round of the event loop after the chart's.
+    for (int round = 0; round < 10 && (paints.table == table || paints.chart == chart); ++round)
+      QCoreApplication::processEvents();
+    allPainted = allPainted && paints.table > table && paints.chart > chart;
+  }
+  state.counters["points"] = static_cast<double>(before);
+  if (Form1->Series1->Count() + 1 < before) state.SkipWithError("the edit did not keep the point count");
+  if (!allPainted) state.SkipWithError("an edit did not repaint both the table and the chart");
+}
+BENCHMARK(BM_EditToRepaintedWindow)->Arg(101)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parts of the defaults' edit: the run alone, and each repaint alone.
+void BM_PartsAtDefaults(benchmark::State& state) {
+  prepare(101);
+  const int part = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    switch (part) {
+      case 0: Form1->Edit3Change(Form1->Edit2); break;
+      case 1: Form1->sg->viewport()->repaint(); break;
+      case 2: Form1->Chart1->repaint(); break;
+      default: Form1->Edit2->repaint(); break;
+    }
+  }
+  state.SetLabel(part == 0 ? "run" : part == 1 ? "table" : part == 2 ? "chart" : "edit box");
+}
+BENCHMARK(BM_PartsAtDefaults)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ChartRepaint(benchmark::State& state) {
+  prepare(state.range(0));
+  for (auto _ : state) Form1->Chart1->repaint();
+}
+BENCHMARK(BM_ChartRepaint)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TableRepaintAtLastRow(benchmark::State& state) {
+  prepare(state.range(0));
+  Form1->sg->scrollToBottom();
+  for (auto _ : state) Form1->sg->viewport()->repaint();
+  Form1->sg->scrollToTop();
+}
+BENCHMARK(BM_TableRepaintAtLastRow)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  Application->Initialize();
+  Application->CreateForm(Form1);
+  Form1->show();
+  if (!QTest::qWaitForWindowExposed(Form1)) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,338 @@
+// Drives the real program in a real X server, as a user and a window manager
+// would: starts its own Xvfb, starts the program, finds its window by title,
+// clicks and types through XTest, takes screenshots with XGetImage and closes
+// the window with a WM_DELETE_WINDOW client message.
+//
+//   x11drive test <program>            the end-to-end check; exit status 0 = pass
+//   x11drive shots <program> <dir>     screenshots of the main states into dir
+//   x11drive readme <program> <png>    the README's picture
+// Qt first: Xlib's macros (Status, Bool, None) break Qt's headers.
+#include <QImage>
+#include <QPoint>
+#include <QSet>
+#include <QSize>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+[[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
+
+void sleepFor(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
+
+// Xvfb on a display number it picks itself (-displayfd), killed on scope exit.
+class VirtualServer {
+ public:
+  VirtualServer() {
+    int fds[2];
+    if (pipe(fds) != 0) fail("pipe");
+    pid_ = fork();
+    if (pid_ < 0) fail("fork");
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             "-dpi", "96", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) fail("Xvfb did not start (is the xvfb package installed?)");
+    name_ = ":" + number;
+  }
+  ~VirtualServer() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// The program under test, started as a user would start it.
+class Program {
+ public:
+  Program(const std::string& path, const std::string& display, const char* locale) {
+    pid_ = fork();
+    if (pid_ < 0) fail("fork");
+    if (pid_ == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      unsetenv("QT_QPA_PLATFORM");
+      unsetenv("WAYLAND_DISPLAY");
+      if (locale) {
+        setenv("LC_ALL", locale, 1);
+      }
+      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Waits for the program to end; its wait status, or -1 after the timeout.
+  int wait(std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return status;
+      }
+      sleepFor(20ms);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+class Session {
+ public:
+  explicit Session(const std::string& display) {
+    dpy_ = XOpenDisplay(display.c_str());
+    if (!dpy_) fail("cannot open display " + display);
+    int ev, err, major, minor;
+    if (!XTestQueryExtension(dpy_, &ev, &err, &major, &minor)) fail("no XTEST extension");
+  }
+  ~Session() { XCloseDisplay(dpy_); }
+  Display* display() const { return dpy_; }
+
+  // The mapped top-level window titled `title`, waiting up to `timeout`.
+  Window findWindow(const char* title, std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+      if (Window w = search(DefaultRootWindow(dpy_), title)) return w;
+      sleepFor(50ms);
+    }
+    return 0;
+  }
+
+  QSize clientSize(Window w) {
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy_, w, &a);
+    return {a.width, a.height};
+  }
+
+  QPoint origin(Window w) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
+  void click(Window w, int x, int y) {
+    const QPoint o = origin(w);
+    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), o.x() + x, o.y() + y, CurrentTime);
+    XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+    settle();
+  }
+
+  void key(KeySym sym, KeySym modifier = NoSymbol) {
+    const KeyCode mod = modifier == NoSymbol ? 0 : XKeysymToKeycode(dpy_, modifier);
+    const KeyCode code = XKeysymToKeycode(dpy_, sym);
+    if (!code) fail("no key code for a key symbol");
+    if (mod) XTestFakeKeyEvent(dpy_, mod, True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+    if (mod) XTestFakeKeyEvent(dpy_, mod, False, CurrentTime);
+    settle();
+  }
+
+  void type(const char* text) {
+    for (const char* p = text; *p; ++p) key(static_cast<KeySym>(static_cast<unsigned char>(*p)));
+  }
+
+  // What the screen shows over the window's area (popups and boxes above it
+  // included).
+  QImage shot(Window w) {
+    settle(400ms);
+    const QPoint o = origin(w);
+    const QSize s = clientSize(w);
+    XImage* image = XGetImage(dpy_, DefaultRootWindow(dpy_), o.x(), o.y(), static_cast<unsigned>(s.width()),
+                              static_cast<unsigned>(s.height()), AllPlanes, ZPixmap);
+    if (!image) fail("XGetImage failed");
+    QImage out(s, QImage::Format_RGB32);
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x) out.setPixel(x, y, 0xff000000u | (XGetPixel(image, x, y) & 0xffffffu));
+    XDestroyImage(image);
+    return out;
+  }
+
+  // The close box of a window manager: a WM_DELETE_WINDOW client message.
+  void requestClose(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, w, False, NoEventMask, &e);
+    XFlush(dpy_);
+  }
+
+  bool supportsDelete(Window w) {
+    Atom* protocols = nullptr;
+    int n = 0;
+    bool found = false;
+    if (XGetWMProtocols(dpy_, w, &protocols, &n)) {
+      const Atom del = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
+      for (int i = 0; i < n; ++i) found = found || protocols[i] == del;
+      XFree(protocols);
+    }
+    return found;
+  }
+
+ private:
+  void settle(std::chrono::milliseconds d = 60ms) {
+    XSync(dpy_, False);
+    sleepFor(d);
+  }
+
+  Window search(Window w, const char* title) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable) {
+      char* name = nullptr;
+      if (XFetchName(dpy_, w, &name) && name) {
+        const bool match = std::strcmp(name, title) == 0;
+        XFree(name);
+        if (match) return w;
+      }
+    }
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, w, &root, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) found = search(children[i], title);
+    if (children) XFree(children);
+    return found;
+  }
+
+  Display* dpy_;
+};
+
+// Distinct colours in the image: a blank or failed capture has one or two.
+int colourCount(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+  return static_cast<int>(colours.size());
+}
+
+// Client coordinates of the controls, as the window's description places them.
+constexpr QPoint kEndBoxRightEnd{90, 50};
+constexpr QPoint kListSecondEntry{40, 140};
+constexpr QPoint kColourBoxText{40, 210};
+
+void check(bool ok, const std::string& what) {
+  if (!ok) fail(what);
+  std::printf("ok: %s\n", what.c_str());
+}
+
+int runTest(const std::string& program) {
+  VirtualServer server;
+  Session session(server.name());
+  Program app(program, server.name(), "ru_RU.UTF-8");
+  const Window w = session.findWindow("Form1", 20s);
+  check(w != 0, "a window titled Form1 appears");
+  const QSize size = session.clientSize(w);
+  check(size == QSize(744, 276),
+        "client area is 744 x 276 (got " + std::to_string(size.width()) + " x " + std::to_string(size.height()) + ")");
+  const QImage before = session.shot(w);
+  check(colourCount(before) > 20, "the window shows more than a blank area");
+
+  session.click(w, kEndBoxRightEnd.x(), kEndBoxRightEnd.y());
+  session.key(XK_End);
+  session.type("5");  // end 105
+  const QImage after = session.shot(w);
+  check(colourCount(after) > 20, "the screenshot after typing is not blank");
+  check(after != before, "typing a digit into the end box changed the window");
+
+  check(session.supportsDelete(w), "the window takes WM_DELETE_WINDOW");
+  session.requestClose(w);
+  const int status = app.wait(10s);
+  check(status != -1, "the program ends after the close request");
+  check(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the exit status is 0");
+  return 0;
+}
+
+void save(const QImage& image, const std::string& path) {
+  if (!image.save(QString::fromStdString(path), "PNG")) fail("cannot write " + path);
+  std::printf("wrote %s\n", path.c_str());
+}
+
+int runShots(const std::string& program, const std::string& dir, bool readmeOnly) {
+  VirtualServer server;
+  Session session(server.name());
+  Program app(program, server.name(), "ru_RU.UTF-8");
+  const Window w = session.findWindow("Form1", 20s);
+  if (!w) fail("no window titled Form1");
+  if (!readmeOnly) save(session.shot(w), dir + "/defaults.png");
+  session.click(w, kListSecondEntry.x(), kListSecondEntry.y());
+  session.click(w, kColourBoxText.x(), kColourBoxText.y());
+  session.key(XK_Down);  // green
+  if (readmeOnly) {
+    save(session.shot(w), dir);
+    session.requestClose(w);
+    return app.wait(10s) == 0 ? 0 : 1;
+  }
+  save(session.shot(w), dir + "/sine-green.png");
+  session.click(w, kEndBoxRightEnd.x(), kEndBoxRightEnd.y());
+  session.key(XK_a, XK_Control_L);
+  session.type("100000");
+  save(session.shot(w), dir + "/million.png");
+  session.key(XK_a, XK_Control_L);
+  session.key(XK_BackSpace);
+  save(session.shot(w), dir + "/error-box.png");
+  session.key(XK_Return);
+  save(session.shot(w), dir + "/after-error.png");
+  session.requestClose(w);
+  return app.wait(10s) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "test" && argc == 3) return runTest(argv[2]);
+    if (mode == "shots" && argc == 4) return runShots(argv[2], argv[3], false);
+    if (mode == "readme" && argc == 4) return runShots(argv[2], argv[3], true);
+    std::fprintf(stderr, "usage: x11drive test <program> | shots <program> <dir> | readme <program> <png>\n");
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "FAIL: %s\n", e.what());
+    return 1;
+  }
+}
