@@ -39,7 +39,10 @@ long double finish(RoundedExtended r) {
 // At most 19 digits D and |exponent| <= 27. D × 10^e = (D × 5^e) × 2^e with
 // the product exact in 128 bits; D / 10^s = (D × 2^k / 5^s) × 2^-(k+s) with a
 // quotient of at least 65 bits and the remainder as sticky bit. One integer
-// rounding either way, so no double rounding and no dependence on the FPU.
+// rounding either way, so no double rounding. One x87 multiply or divide by
+// the exact 10^e would round just as correctly, but only while the unit runs
+// at 64-bit precision and rounds to nearest, which any code in the process
+// may change; the integer form holds regardless.
 long double fastPath(const DecimalDigits& digits) {
   std::uint64_t d = 0;
   forEachDigit(digits, digits.count, [&](unsigned v) { d = d * 10 + v; });
