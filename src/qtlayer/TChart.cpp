@@ -513,3 +513,11 @@ void TChart::leaveEvent(QEvent*) {
     update();
   }
 }
+
+bool TChart::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip && hovered_) {
+    e->accept();
+    return true;
+  }
+  return QWidget::event(e);
+}

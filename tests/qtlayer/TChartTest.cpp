@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 #include <limits>
@@ -179,6 +180,17 @@ class TChartTest : public QObject {
     QVERIFY(chart_->preparedVertexCount() <= 10 * 3 * static_cast<std::size_t>(f.width() + 2));
   }
 
+  // Any size down to a single pixel paints without fault, dense or sparse.
+  void paintsAtAnySize() {
+    for (std::size_t n : {std::size_t{1}, std::size_t{101}, std::size_t{100'000}}) {
+      series()->Assign(points(n, 0, 10, 1, tabulation::kBlue));
+      for (QSize size : {QSize(1, 1), QSize(12, 9), QSize(60, 40), QSize(2000, 30), QSize(400, 250)}) {
+        chart_->resize(size);
+        QCOMPARE(render().size(), size);
+      }
+    }
+  }
+
   void zoomUnzoomPanWheel() {
     series()->Assign(points(101, 0, 10, 0, tabulation::kRed));
     const chartgeom::View whole = chart_->currentView();
@@ -243,6 +255,11 @@ class TChartTest : public QObject {
     QCOMPARE(*chart_->hoveredPoint(), std::size_t{5});
     QCOMPARE(chart_->hoverText(), QString::fromUtf8("№ п/п: 6\nx: 0,50\ny: 0,25"));
     render();
+    // The widget's own tooltip would cover the point's box: it stays away.
+    chart_->setToolTip(QStringLiteral("tip"));
+    QHelpEvent help(QEvent::ToolTip, pixelOf(0.5, 0.25), chart_->mapToGlobal(pixelOf(0.5, 0.25)));
+    QApplication::sendEvent(chart_.get(), &help);
+    QVERIFY(!QToolTip::isVisible());
     // Far from every point: nothing.
     QTest::mouseMove(chart_.get(), pixelOf(1, 90));
     QVERIFY(!chart_->hoveredPoint().has_value());

@@ -82,6 +82,8 @@ class TChart : public QWidget {
   void mouseReleaseEvent(QMouseEvent*) override;
   void wheelEvent(QWheelEvent*) override;
   void leaveEvent(QEvent*) override;
+  // While a point is hovered its own box is shown, not the widget's tooltip.
+  bool event(QEvent*) override;
 
  private:
   // Where everything goes for the current size, font, title and view.
