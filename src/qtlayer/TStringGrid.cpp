@@ -9,7 +9,10 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QStringList>
+#include <cstring>
+#include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "numtext/FormatFloat.h"
@@ -43,24 +46,32 @@ class StringGridModel : public QAbstractTableModel {
                            : Qt::NoItemFlags;
   }
 
-  // Text of data row `row` (0-based) in column `col`; empty beyond the result.
-  QString text(int col, int row) const {
-    if (!points_ || row < 0 || static_cast<std::size_t>(row) >= points_->size()) return {};
+  // Characters of data row `row` (0-based) in column `col` into out (at
+  // least kCellChars long); their number, 0 beyond the result. Allocates
+  // nothing.
+  static constexpr int kCellChars = numtext::kMaxFixed2Length;
+  int chars(int col, int row, char* out) const {
+    if (!points_ || row < 0 || static_cast<std::size_t>(row) >= points_->size()) return 0;
     const auto k = static_cast<std::size_t>(row);
-    char buffer[numtext::kMaxFixed2Length];
+    const char separator = numtext::FormatSettings.DecimalSeparator;
     switch (col) {
-      case 0:
-        return QString::fromStdString(numtext::IntToStr(static_cast<std::int64_t>(k) + 1));
+      case 0: {
+        const std::string ordinal = numtext::IntToStr(static_cast<std::int64_t>(k) + 1);  // short: no allocation
+        std::memcpy(out, ordinal.data(), ordinal.size());
+        return static_cast<int>(ordinal.size());
+      }
       case 1:
-        return QString::fromLatin1(
-            buffer, numtext::formatFixed2(points_->x()[k], numtext::FormatSettings.DecimalSeparator, buffer));
+        return numtext::formatFixed2(points_->x()[k], separator, out);
       case 2:
-        if (!points_->hasY()) return {};
-        return QString::fromLatin1(
-            buffer, numtext::formatFixed2(points_->y()[k], numtext::FormatSettings.DecimalSeparator, buffer));
+        return points_->hasY() ? numtext::formatFixed2(points_->y()[k], separator, out) : 0;
       default:
-        return {};
+        return 0;
     }
+  }
+
+  QString text(int col, int row) const {
+    char buffer[kCellChars];
+    return QString::fromLatin1(buffer, chars(col, row, buffer));
   }
 
   QString headerText(int col) const {
@@ -232,12 +243,15 @@ QString TStringGrid::selectionText() const {
     left = std::min(left, r.left());
     right = std::max(right, r.right());
   }
+  const bool oneRange = selection.size() == 1;
   QString out;
-  out.reserve((bottom - top + 1) * (right - left + 1) * 8);
+  out.reserve(static_cast<qsizetype>(bottom - top + 1) * (right - left + 1) * 8);
+  char buffer[StringGridModel::kCellChars];
   for (int row = top; row <= bottom; ++row) {
     for (int col = left; col <= right; ++col) {
       if (col > left) out += QLatin1Char('\t');
-      if (selection.contains(model_->index(row, col))) out += model_->text(col, row);
+      if (oneRange || selection.contains(model_->index(row, col)))
+        out += QLatin1String(buffer, model_->chars(col, row, buffer));
     }
     out += QLatin1Char('\n');
   }
@@ -246,8 +260,13 @@ QString TStringGrid::selectionText() const {
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
   if (event == QKeySequence::Copy) {
-    QApplication::clipboard()->setText(selectionText());
     event->accept();
+    try {
+      QApplication::clipboard()->setText(selectionText());
+    } catch (const std::bad_alloc&) {
+      // A range too large for memory is not copied; the table stays usable.
+      QApplication::beep();
+    }
     return;
   }
   QTableView::keyPressEvent(event);

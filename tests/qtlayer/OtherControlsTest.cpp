@@ -58,6 +58,8 @@ class OtherControlsTest : public QObject {
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     QSignalSpy spy(&list, &TListBox::OnClick);
+    list.setFocus(Qt::TabFocusReason);  // makes entry 0 current, not selected
+    QTRY_VERIFY(list.hasFocus());
     QCOMPARE(list.ItemIndex(), -1);
     list.setItemIndex(1);
     QCOMPARE(list.ItemIndex(), 1);
@@ -164,6 +166,13 @@ class OtherControlsTest : public QObject {
     grid.Assign(makePoints({0.0, 0.1, 0.2}, {}));
     QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("0,00\t\n0,10\t\n0,20\t\n"));
+
+    // Two ranges (Ctrl+click adds a cell): the bounding rows and columns,
+    // cells outside the selection left empty.
+    grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid.selectionModel()->select(grid.model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    grid.selectionModel()->select(grid.model()->index(1, 1), QItemSelectionModel::Select);
+    QCOMPARE(grid.selectionText(), QString("1\t\n\t0,10\n"));
   }
 
   void modelKeepsItsContract() {

@@ -316,6 +316,7 @@ int runShots(const std::string& program, const std::string& dir, bool readmeOnly
   session.key(XK_BackSpace);
   save(session.shot(w), dir + "/error-box.png");
   session.key(XK_Return);
+  session.type("7");  // typing goes on in the end box once the box is gone
   save(session.shot(w), dir + "/after-error.png");
   session.requestClose(w);
   return app.wait(10s) == 0 ? 0 : 1;

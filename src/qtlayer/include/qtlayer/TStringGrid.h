@@ -92,7 +92,9 @@ class TStringGrid : public QTableView {
   void setOptions(TGridOptions options);
 
   // The selected range as the clipboard gets it on Ctrl+C: one line per row,
-  // the shown texts separated by tabs, lines ended by "\n".
+  // the shown texts separated by tabs, lines ended by "\n". One string of
+  // about 8 characters a cell; throws std::bad_alloc when that does not fit
+  // (Ctrl+C then copies nothing).
   QString selectionText() const;
 
  protected:
