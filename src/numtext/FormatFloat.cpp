@@ -210,11 +210,18 @@ long double fromBits(ExtendedBits bits) noexcept {
   return value;
 }
 
+// A normal value of 1E18 or more.
 int writeGeneral(ExtendedBits bits, char separator, char* out) noexcept {
-  const ExtendedBits magnitude{bits.significand,
-                               static_cast<std::uint16_t>(bits.signAndExponent & 0x7FFF)};
-  return detail::writeGeneralForm((bits.signAndExponent >> 15) != 0,
-                                  detail::roundTo18Digits(fromBits(magnitude)), separator, out);
+  const bool negative = (bits.signAndExponent >> 15) != 0;
+  const int biased = bits.signAndExponent & 0x7FFF;
+  const int e2 = biased - 16383;
+  detail::Decimal18 r18;
+  if (e2 > detail::kMaxQuickBinaryExponent ||
+      !detail::roundTo18DigitsQuick(bits.significand, e2, r18)) {
+    r18 = detail::roundTo18Digits(
+        fromBits({bits.significand, static_cast<std::uint16_t>(biased)}));
+  }
+  return detail::writeGeneralForm(negative, r18, separator, out);
 }
 
 // The whole of formatFixed2, on the value's bits: a long double argument

@@ -1,9 +1,87 @@
 #include "GeneralForm.h"
 
+#include <array>
 #include <cfenv>
 #include <cstdio>
 
 namespace numtext::detail {
+namespace {
+
+using u128 = unsigned __int128;
+
+// 10^-q ≈ (high · 2^64 + low) · 2^-exponent, high >= 2^63, never above the
+// true value and less than 2 units of low below it. Built by dividing a
+// 256-bit mantissa by ten q times: each step loses under 2^-251 relatively,
+// far below the 128 bits kept.
+struct InversePowerOf10 {
+  std::uint64_t high;
+  std::uint64_t low;
+  int exponent;
+};
+
+// Enough for the decades of values below 2^(kMaxQuickBinaryExponent + 1).
+constexpr int kMaxInverseExponent = ((kMaxQuickBinaryExponent * 78913) >> 18) + 1 - 17;
+
+constexpr std::array<InversePowerOf10, kMaxInverseExponent + 1> kInversePowersOf10 = [] {
+  std::array<InversePowerOf10, kMaxInverseExponent + 1> table{};
+  std::uint64_t a[4] = {std::uint64_t{1} << 63, 0, 0, 0};  // most significant first
+  int exponent = 255;
+  for (int q = 0;; ++q) {
+    table[static_cast<std::size_t>(q)] = {a[0], a[1], exponent - 128};
+    if (q == kMaxInverseExponent) break;
+    u128 remainder = 0;
+    for (std::uint64_t& limb : a) {
+      const u128 current = (remainder << 64) | limb;
+      limb = static_cast<std::uint64_t>(current / 10);
+      remainder = current % 10;
+    }
+    while ((a[0] >> 63) == 0) {
+      for (int i = 0; i < 3; ++i) a[i] = (a[i] << 1) | (a[i + 1] >> 63);
+      a[3] <<= 1;
+      ++exponent;
+    }
+  }
+  return table;
+}();
+
+constexpr std::uint64_t k1E17 = 100'000'000'000'000'000;
+constexpr std::uint64_t k1E18 = 1'000'000'000'000'000'000;
+
+}  // namespace
+
+bool roundTo18DigitsQuick(std::uint64_t significand, int binaryExponent,
+                          Decimal18& result) noexcept {
+  // floor(binaryExponent · log10 2) (exact for exponents below 1650): the
+  // decade is this or the next one.
+  int decade = (binaryExponent * 78913) >> 18;
+  for (int attempt = 0; attempt < 2; ++attempt, ++decade) {
+    const InversePowerOf10& inverse = kInversePowersOf10[static_cast<std::size_t>(decade - 17)];
+    // product = significand · (high · 2^64 + low), 192 bits; upper holds
+    // its bits 64 to 191 (no overflow: the sum stays below 2^128 − 2^64).
+    const u128 lowProduct = static_cast<u128>(significand) * inverse.low;
+    const u128 upper = static_cast<u128>(significand) * inverse.high + (lowProduct >> 64);
+    // The product has `fractionBits` bits below the units; 62 to 72 of them
+    // lie in upper.
+    const int fractionBits = inverse.exponent + 63 - binaryExponent - 64;
+    const u128 integer = upper >> fractionBits;
+    if (integer >= k1E18) continue;  // the next decade
+    const u128 fraction = upper & ((u128{1} << fractionBits) - 1);
+    const u128 half = u128{1} << (fractionBits - 1);
+    // The true fraction exceeds the computed one by less than 2^65 units of
+    // the product, i.e. 2 units of `fraction` (plus the dropped low word).
+    std::uint64_t r18;
+    if (fraction > half) {
+      r18 = static_cast<std::uint64_t>(integer) + 1;
+    } else if (fraction + 3 <= half) {
+      r18 = static_cast<std::uint64_t>(integer);
+    } else {
+      return false;
+    }
+    result = r18 == k1E18 ? Decimal18{k1E17, decade + 1} : Decimal18{r18, decade};
+    return true;
+  }
+  return false;
+}
 
 Decimal18 roundTo18Digits(long double magnitude) noexcept {
   // glibc prints the exact binary value rounded in the current rounding

@@ -18,6 +18,17 @@ struct Decimal18 {
 // more. Allocates nothing.
 Decimal18 roundTo18Digits(long double magnitude) noexcept;
 
+// roundTo18Digits for the normal value significand · 2^(binaryExponent − 63),
+// 1E18 <= value, binaryExponent <= kMaxQuickBinaryExponent (all doubles), in
+// about 25 ns: the value is multiplied by a 128-bit under-approximation of
+// the power of ten that brings it to 18 integer digits, whose error (below
+// 2^-60 of the last digit) can only matter within that distance of a tie.
+// There it returns false and leaves result alone; exact ties, which only
+// extended values between 1E18 and 1E20 reach, always go that way.
+inline constexpr int kMaxQuickBinaryExponent = 1100;
+bool roundTo18DigitsQuick(std::uint64_t significand, int binaryExponent,
+                          Decimal18& result) noexcept;
+
 // Writes the general form of ±value, value = d.significand · 10^exponent
 // taken from an 18-digit reduction: the 18 digits rounded to 15, a 5 or more
 // in the 16th digit rounding away from zero, trailing zeros dropped, the
