@@ -24,7 +24,8 @@
 // 3. The quadrant n mod 4 picks ±sin r or ±cos r.
 // Measured against sinl rounded to double: never more than one unit in the
 // last place apart; apart at all for 1.4% of 10^6 uniform arguments with
-// |x| <= 1e6 (3.0% before the square was made exact, at no measurable cost).
+// |x| <= 1e6 (3.0% before the square was made exact, which costs a run
+// about 1 ns a point).
 
 #include <cstddef>
 #include <cstdint>
