@@ -7,7 +7,7 @@
 // rounded from a double computation, not from the extended value). This
 // kernel costs about 9 ns a point on its own with two lanes (SSE2; tried four
 // lanes without AVX: 14 ns), but interleaved with the chain, whose latency
-// leaves the vector units idle, it adds only about 4 to 5 ns a point.
+// leaves the vector units idle, it adds only about 5 ns a point.
 //
 // Method:
 // 1. Reduction: n = nearest integer to x·2/π, r = x − n·π/2 as a pair hi + lo.
