@@ -123,7 +123,11 @@ std::vector<Vertex> decimate(const double* x, const double* y, std::size_t n,
       continue;
     }
     const std::int64_t col = columnOf(grid, x[i]);
-    const double next = doubleBound(columnStart(grid, col + 1));
+    double next = doubleBound(columnStart(grid, col + 1));
+    // Columns too narrow to tell apart at this magnitude (or beyond the
+    // clamped index range): the column holds the points equal to x[i], so
+    // the pass always moves on.
+    if (!(x[i] < next)) next = std::nextafter(x[i], INFINITY);
     // Pieces of this column: the first is emitted at once, the last is held
     // back, the ones between fold into one stroke.
     bool haveFirst = false, havePending = false, haveMiddle = false;

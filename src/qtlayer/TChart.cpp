@@ -154,7 +154,8 @@ TChart::Layout TChart::computeLayout() {
     if (want <= 1 || spacing >= lw + 10) break;
   }
   frontW = std::max(1.0, right - l.depth - std::max(0.0, halfLast - l.depth) - left);
-  l.front = QRectF(left, frontTop, frontW, frontH);
+  // Whole pixels, so that the axes and the walls' edges are crisp.
+  l.front = QRectF(std::round(left), std::round(frontTop), std::max(1.0, std::floor(frontW)), std::max(1.0, std::floor(frontH)));
   return l;
 }
 

@@ -230,6 +230,18 @@ TEST(Decimation, HugeAndSubnormalSpans) {
   EXPECT_EQ(chartgeom::columnOf({0, tiny}, 3 * tiny), 3);
 }
 
+TEST(Decimation, ColumnsTooNarrowForTheMagnitudeStillEnd) {
+  // 1e300 / 1e-300 columns overflow every index: each x stands alone.
+  std::vector<double> x{1e300, 2e300, 2e300, 3e300}, y{1, 5, 2, 3};
+  const std::vector<Vertex> v = run(x, y, 0, 1e301L, {0, 1e-300L});
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_TRUE(v[0].moveTo);
+  for (std::size_t k = 1; k < v.size(); ++k) EXPECT_FALSE(v[k].moveTo);
+  // Columns of a fraction of an ulp at 1.
+  std::vector<double> x1{1, 1, 1 + 2.220446049250313e-16}, y1{1, 2, 3};
+  EXPECT_EQ(run(x1, y1, 0, 2, {0.5L, 1e-25L}).size(), 3u);
+}
+
 TEST(Decimation, RangesOfTheSeries) {
   std::vector<double> x{-kInf, 1, 2, 3, kInf}, y{-50, 4, kNaN, -2, 60};
   const chartgeom::MinMax xs = chartgeom::ascendingFiniteRange(x.data(), x.size());

@@ -5,9 +5,11 @@
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "numtext/FormatSettings.h"
@@ -188,6 +190,61 @@ class TChartTest : public QObject {
         chart_->resize(size);
         QCOMPARE(render().size(), size);
       }
+    }
+  }
+
+  // Random series of every magnitude, with gaps and infinities, under random
+  // resizing, zooming, panning, wheeling and hovering: every step paints, and
+  // the view stays finite and non-empty.
+  void survivesRandomDataAndInput() {
+    const unsigned seed = qEnvironmentVariableIsSet("CHART_SEED") ? qEnvironmentVariableIntValue("CHART_SEED") : 4242u;
+    qInfo("seed %u (set CHART_SEED to repeat another)", seed);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto magnitude = [&] { return std::pow(10.0, unit(rng) * 616 - 308) * (unit(rng) < 0.5 ? -1 : 1); };
+    auto pixel = [&] { return QPoint(static_cast<int>(unit(rng) * chart_->width()), static_cast<int>(unit(rng) * chart_->height())); };
+    for (int step = 0; step < 300; ++step) {
+      const int what = static_cast<int>(unit(rng) * 7);
+      if (what == 0) {
+        const std::size_t n = static_cast<std::size_t>(unit(rng) * 3000);
+        std::vector<double> x(n), y(n);
+        const double scale = magnitude();
+        for (std::size_t i = 0; i < n; ++i) {
+          x[i] = scale * unit(rng);
+          y[i] = unit(rng) < 0.05 ? kNaN : magnitude();
+        }
+        std::sort(x.begin(), x.end());
+        series()->Assign(std::make_shared<const tabulation::Points>(std::move(x), std::move(y), unit(rng) < 0.9,
+                                                                     tabulation::kGreen));
+      } else if (what == 1) {
+        const double special[] = {kNaN, std::numeric_limits<double>::infinity(), 0, magnitude()};
+        series()->AddXY(unit(rng) < 0.1 ? kNaN : magnitude(), special[static_cast<int>(unit(rng) * 4)], QString(),
+                        unit(rng) < 0.5 ? clBlue : clTeeColor);
+      } else if (what == 2) {
+        chart_->resize(1 + static_cast<int>(unit(rng) * 800), 1 + static_cast<int>(unit(rng) * 500));
+      } else if (what == 3) {
+        const QPoint a = pixel(), b = pixel();
+        QTest::mousePress(chart_.get(), Qt::LeftButton, {}, a);
+        QTest::mouseMove(chart_.get(), b);
+        QTest::mouseRelease(chart_.get(), Qt::LeftButton, {}, b);
+      } else if (what == 4) {
+        const QPoint a = pixel(), b = pixel();
+        QTest::mousePress(chart_.get(), Qt::RightButton, {}, a);
+        QTest::mouseMove(chart_.get(), b);
+        QTest::mouseRelease(chart_.get(), Qt::RightButton, {}, b);
+      } else if (what == 5) {
+        const QPointF at = pixel();
+        QWheelEvent wheel(at, chart_->mapToGlobal(at), QPoint(), QPoint(0, unit(rng) < 0.5 ? 1200 : -1200),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart_.get(), &wheel);
+      } else {
+        QTest::mouseMove(chart_.get(), pixel());
+        chart_->hoverText();
+      }
+      render();
+      const chartgeom::View v = chart_->currentView();
+      QVERIFY2(std::isfinite(v.x.lo) && std::isfinite(v.x.hi) && v.x.lo < v.x.hi, qPrintable(QString::number(step)));
+      QVERIFY2(std::isfinite(v.y.lo) && std::isfinite(v.y.hi) && v.y.lo < v.y.hi, qPrintable(QString::number(step)));
     }
   }
 

@@ -41,6 +41,9 @@ struct Vertex {
 // A vertex is a moveTo exactly when it starts such a stroke, or when the point
 // before it is not drawable or is outside the reduced range.
 //
+// Where the grid's columns cannot be told apart at the points' magnitude
+// (columns of 1e-300 at x = 1e300), each distinct x is a column of its own.
+//
 // x: n values ascending, no NaN (+-inf allowed at the ends); y: n values or null (no
 // value at all: the result is empty). Cost: O(log n) to find the range, then
 // one pass over it; allocates only the result.

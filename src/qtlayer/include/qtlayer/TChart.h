@@ -50,7 +50,9 @@ class TChart : public QWidget {
   void setLegendVisible(bool v);
   bool view3D() const { return view3D_; }
   void setView3D(bool v);
-  // Depth of the 3D look in percent of the plot's smaller side, 0..100.
+  // Depth of the 3D look, 0..100: the back wall lies chart3DPercent / 2
+  // percent of the plot area's smaller side to the right and up (15 px for
+  // the default 15 at 400 x 250).
   int chart3DPercent() const { return chart3DPercent_; }
   void setChart3DPercent(int p);
   QColor backWallColor() const { return backWallColor_; }
