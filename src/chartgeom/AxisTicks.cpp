@@ -82,7 +82,11 @@ std::string tickLabel(long double value, const LabelFormat& format, char separat
   if (!format.scientific) {
     std::snprintf(buf, sizeof buf, "%.*Lf", format.digits, value);
     std::string s(buf);
-    if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);
+    if (s.find('.') != std::string::npos) {
+      s.erase(s.find_last_not_of('0') + 1);
+      if (s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
     for (char& c : s)
       if (c == '.') c = separator;
     return s;

@@ -101,15 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TicksCase{"Squares", {0, 100}, 6, {"0", "20", "40", "60", "80", "100"}},
         TicksCase{"Abscissa", {0, 10}, 5, {"0", "2", "4", "6", "8", "10"}},
-        TicksCase{"Sine", {-0.99999L, 0.99999L}, 4, {"-0,5", "0,0", "0,5"}},
-        TicksCase{"Tenths", {0, 1}, 10, {"0,0", "0,1", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7", "0,8", "0,9", "1,0"}},
-        TicksCase{"Hundredths", {-0.05L, 0.05L}, 2, {"-0,05", "0,00", "0,05"}},
+        TicksCase{"Sine", {-0.99999L, 0.99999L}, 4, {"-0,5", "0", "0,5"}},
+        TicksCase{"Tenths", {0, 1}, 10, {"0", "0,1", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7", "0,8", "0,9", "1"}},
+        TicksCase{"Hundredths", {-0.05L, 0.05L}, 2, {"-0,05", "0", "0,05"}},
         TicksCase{"Millions", {0, 4e6L}, 4, {"0", "1000000", "2000000", "3000000", "4000000"}},
         TicksCase{"Billions", {0, 4e9L}, 4, {"0", "1E9", "2E9", "3E9", "4E9"}},
         TicksCase{"Micro", {0, 2e-6L}, 2, {"0", "1E-6", "2E-6"}},
         TicksCase{"MicroHalves", {1e-6L, 2e-6L}, 2, {"1E-6", "1,5E-6", "2E-6"}},
         TicksCase{"LonePointAxis", {5, 15}, 5, {"6", "8", "10", "12", "14"}},
-        TicksCase{"ZeroAxis", {-1, 1}, 4, {"-1,0", "-0,5", "0,0", "0,5", "1,0"}},
+        TicksCase{"ZeroAxis", {-1, 1}, 4, {"-1", "-0,5", "0", "0,5", "1"}},
         TicksCase{"WholeDoubleRange", {-kBig, kBig}, 4, {"-1E308", "0", "1E308"}},
         TicksCase{"HugeConstant", {kBig / 2, kBig * 1.5L}, 5, {}},
         TicksCase{"Near1e300", {1e300L, 2e300L}, 5, {"1E300", "1,2E300", "1,4E300", "1,6E300", "1,8E300", "2E300"}},
@@ -121,9 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
         TicksCase{"OneTickOnly", {0.1L, 0.2L}, 1, {}}),
     [](const testing::TestParamInfo<TicksCase>& i) { return std::string(i.param.name); });
 
-TEST(TickLabel, UsesTheGivenSeparatorAndNoNegativeZero) {
-  EXPECT_EQ(chartgeom::tickLabel(-0.0L, {false, 2}, ','), "0,00");
-  EXPECT_EQ(chartgeom::tickLabel(-1e-30L, {false, 1}, '.'), "0.0");
+TEST(TickLabel, UsesTheGivenSeparatorNoTrailingZerosNoNegativeZero) {
+  EXPECT_EQ(chartgeom::tickLabel(-0.0L, {false, 2}, ','), "0");
+  EXPECT_EQ(chartgeom::tickLabel(-1e-30L, {false, 1}, '.'), "0");
+  EXPECT_EQ(chartgeom::tickLabel(-0.25L, {false, 2}, '.'), "-0.25");
+  EXPECT_EQ(chartgeom::tickLabel(120, {false, 0}, ','), "120");
   EXPECT_EQ(chartgeom::tickLabel(2.5L, {false, 1}, '.'), "2.5");
   EXPECT_EQ(chartgeom::tickLabel(-2.5e-7L, {true, 2}, ','), "-2,5E-7");
   EXPECT_EQ(chartgeom::tickLabel(1.5e300L, {true, 3}, ','), "1,5E300");

@@ -36,8 +36,8 @@ struct Ticks {
 // axisRange makes it; maxTicks >= 1. No allocation.
 Ticks axisTicks(const AxisRange& range, int maxTicks) noexcept;
 
-// How an axis writes its tick labels: fixed with `digits` decimals, or
-// scientific with `digits` significant digits at most. Fixed while its
+// How an axis writes its tick labels: fixed with `digits` decimals at most,
+// or scientific with `digits` significant digits at most. Fixed while its
 // largest tick takes at most 7 characters, or at most 10 and no more than 2
 // beyond the scientific form.
 struct LabelFormat {
@@ -47,8 +47,9 @@ struct LabelFormat {
 LabelFormat labelFormat(const Ticks& ticks) noexcept;
 
 // One tick label: fixed "12,5", "-0,05", "0"; scientific "1E6", "2,5E-7",
-// "-1,5E300" (trailing zeros of the mantissa dropped, no plus sign or leading
-// zeros in the exponent). separator is the user's decimal separator.
+// "-1,5E300". Trailing zeros of the decimals are dropped, with the separator
+// when none remain; no "-0"; no plus sign or leading zeros in the exponent.
+// separator is the user's decimal separator.
 // Allocates the returned string.
 std::string tickLabel(long double value, const LabelFormat& format, char separator);
 
