@@ -16,10 +16,12 @@
 // the second decimal, half away from zero, by one multiplication with a
 // reciprocal. Every step is integer arithmetic, so the result is exact for
 // any extended value and does not depend on the FPU's rounding mode.
-// Magnitudes from 1E18 on go through the decimal conversion in GeneralForm.
-// Measured on this machine (bench/numtext): 35 to 45 ns a call for doubles
-// below 1E15, about 10 of them spent passing the long double; std::to_chars
-// with 17 digits takes 80 to 100 ns on the same values.
+// Magnitudes from 1E18 on are written by GeneralForm.
+// Measured on this machine (bench/numtext, medians, random doubles of each
+// band): formatFixed2 33 to 41 ns a call below 1E15, FormatFloat with its
+// string 44 to 53 ns, std::to_chars with 17 digits 88 to 100 ns on the same
+// values. About 8 ns of each call is passing the long double (x87 stores and
+// loads through the stack).
 
 namespace numtext {
 namespace {
@@ -90,7 +92,7 @@ constexpr std::array<std::uint64_t, 21> kPow5 = [] {
 // multiplier = ceil(2^shift / 10^j), shift = 63 + ceil(log2 10^j), so the
 // multiplier fits 64 bits and its excess e < 10^j keeps n · e < 2^shift.
 // shift >= 67, so only the product's high word is shifted, by highShift =
-// shift − 64. A hardware division here cost about 8 ns a call.
+// shift − 64. A hardware division here cost 1 to 3 ns more a call.
 struct Reciprocal {
   std::uint64_t multiplier;
   int highShift;
@@ -149,7 +151,7 @@ inline int digitCount(std::uint64_t v) noexcept {
 // Writes [-]integerPart<separator>cents; integerPart < 10^18, cents < 100.
 // Digits go out in 8-byte groups straight to out: assembling them in a
 // buffer first and copying made the copy wait for the stores (measured 51
-// against 29 ns a call). The minus sign is placed without a branch, since a
+// against 37 ns a call). The minus sign is placed without a branch, since a
 // column's signs need not follow a pattern.
 int writeFixed(bool negative, std::uint64_t integerPart, unsigned cents, char separator,
                char* out) noexcept {
@@ -180,8 +182,9 @@ int writeFixed(bool negative, std::uint64_t integerPart, unsigned cents, char se
   std::memcpy(p + 1, kDigitPairs + 2 * cents, 2);
   return static_cast<int>(p + 3 - out);
 }
-// At most a sign, 18 digits and an 8-byte group store's 7 bytes of slack.
-static_assert(1 + 10 + 8 <= kMaxFixed2Length);
+// At most a sign, 18 digits, the separator and two decimals; the 8-byte
+// group stores reach no further than the sign and 8 characters.
+static_assert(1 + 18 + 3 <= kMaxFixed2Length && 1 + 8 <= kMaxFixed2Length);
 
 int writeWord(const char* word, char* out) noexcept {
   const std::size_t n = std::strlen(word);
@@ -225,8 +228,7 @@ int writeGeneral(ExtendedBits bits, char separator, char* out) noexcept {
 }
 
 // The whole of formatFixed2, on the value's bits: a long double argument
-// costs about 10 ns to pass (x87 stores and loads through the stack), so it
-// is passed once.
+// costs about 8 ns to pass, so FormatFloat does not pass it on again.
 int fixed2FromBits(ExtendedBits bits, char separator, char* out) noexcept {
   const std::uint64_t significand = bits.significand;
   const bool negative = (bits.signAndExponent >> 15) != 0;
@@ -256,10 +258,9 @@ int fixed2FromBits(ExtendedBits bits, char separator, char* out) noexcept {
   const std::uint64_t truncated = static_cast<std::uint64_t>(scaled >> shift);
   const std::uint64_t remainder =
       static_cast<std::uint64_t>(scaled) & ((std::uint64_t{1} << shift) - 1);
-  // Up when above half, or at half with an odd last digit; written as one
-  // comparison, since a branch here is a coin toss (measured 3 ns a call).
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  const std::uint64_t r18 = truncated + ((remainder + (truncated & 1) > half) ? 1 : 0);
+  const bool up = remainder > half || (remainder == half && (truncated & 1) != 0);
+  const std::uint64_t r18 = truncated + (up ? 1 : 0);
 
   // Second decimal of r18 · 10^-k, half away from zero.
   std::uint64_t integerPart;

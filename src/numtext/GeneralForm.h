@@ -13,24 +13,27 @@ struct Decimal18 {
 
 // The exact value of the finite, positive extended number magnitude rounded
 // to 18 significant digits, nearest, ties to even, whatever the FPU's
-// rounding mode. Slow (a decimal conversion of the whole binary value; about
-// 0.3 to 10 microseconds by magnitude), so it serves only values of 1E18 and
-// more. Allocates nothing.
+// rounding mode. Slow (a decimal conversion of the whole binary value by
+// glibc: measured 0.7 us at 1E20 and 1E300, 2.8 us at 1E1000, 15 us at the
+// extended maximum), so it serves only what roundTo18DigitsQuick leaves.
+// Allocates nothing.
 Decimal18 roundTo18Digits(long double magnitude) noexcept;
 
 // roundTo18Digits for the normal value significand · 2^(binaryExponent − 63),
-// 1E18 <= value, binaryExponent <= kMaxQuickBinaryExponent (all doubles), in
-// about 25 ns: the value is multiplied by a 128-bit under-approximation of
+// 1E18 <= value, binaryExponent <= kMaxQuickBinaryExponent (all doubles):
+// the value is multiplied by a 128-bit under-approximation of
 // the power of ten that brings it to 18 integer digits, whose error (below
 // 2^-60 of the last digit) can only matter within that distance of a tie.
 // There it returns false and leaves result alone; exact ties, which only
 // extended values between 1E18 and 1E20 reach, always go that way.
+// Measured: the general form costs about 75 ns a call this way, against
+// 0.9 us with roundTo18Digits.
 inline constexpr int kMaxQuickBinaryExponent = 1100;
 bool roundTo18DigitsQuick(std::uint64_t significand, int binaryExponent,
                           Decimal18& result) noexcept;
 
-// Writes the general form of ±value, value = d.significand · 10^exponent
-// taken from an 18-digit reduction: the 18 digits rounded to 15, a 5 or more
+// Writes the general form of ±value, value = significand · 10^(exponent − 17)
+// from an 18-digit reduction: the 18 digits rounded to 15, a 5 or more
 // in the 16th digit rounding away from zero, trailing zeros dropped, the
 // separator only before remaining decimals, then "E" and the exponent
 // without plus sign or leading zeros ("1E18", "-1,5E20"). Returns the

@@ -22,14 +22,23 @@ class UnsupportedPattern : public std::invalid_argument {
 // up to 15 significant digits, trailing zeros dropped, separator only with
 // decimals, "E" and the exponent without plus sign or leading zeros
 // ("1E18", "1,5E20", "-2,5E300"). Infinities and NaN: "INF", "-INF", "NAN".
-// The result is a fresh string (short-string sized for ordinary values).
+// The 15 digits are taken from the 18-digit value with the same rule as the
+// fixed form's decimals (a 5 or more rounds away from zero), so both forms
+// round twice the same way: 1000000000000004995 is 1,00000000000001E18.
+// Extended encodings the FPU rejects (unnormals, pseudo-infinities and
+// pseudo-NaNs) give "NAN". Exact for every extended value and independent
+// of the FPU's rounding mode. The result is a fresh string (short-string
+// sized up to 15 characters, so most values allocate nothing).
+// Throws UnsupportedPattern for any pattern but "0.00".
 std::string FormatFloat(std::string_view pattern, long double value,
                         const TFormatSettings& settings);
 std::string FormatFloat(std::string_view pattern, long double value);  // uses FormatSettings
 
 // The same text as FormatFloat("0.00", value, settings), written to out
-// without allocating; returns the number of characters written (at most
-// kMaxFixed2Length). For table cells painted by the thousand.
+// without allocating and without a terminating NUL; returns its length
+// (at most 22). out must have room for kMaxFixed2Length characters: the
+// characters past the returned length may be overwritten as scratch.
+// For table cells painted by the thousand.
 inline constexpr int kMaxFixed2Length = 32;
 int formatFixed2(long double value, char separator, char* out) noexcept;
 
