@@ -30,11 +30,17 @@ long long statusBytes(const char* field) {
 // step 0,1 up to 10,05 for 101 (the defaults' points with an end text whose
 // last digit can be retyped without changing the count), steps 0,00001 and
 // 0,000001 up to 9,99999 and 9,999999 for 10^6 and 10^7.
+// A negative count asks for -points points with step 1 (x up to 10^7, where
+// the sine's argument reduction is the cost).
 void prepare(long points) {
   Form1->ListBox1->setItemIndex(1);
   const QString sep(QChar(numtext::FormatSettings.DecimalSeparator));
-  const QString step = points == 101 ? "0" + sep + "1" : points == 1000000 ? "0" + sep + "00001" : "0" + sep + "000001";
-  const QString end = points == 101 ? "10" + sep + "05" : points == 1000000 ? "9" + sep + "99999" : "9" + sep + "999999";
+  QString step = points == 101 ? "0" + sep + "1" : points == 1000000 ? "0" + sep + "00001" : "0" + sep + "000001";
+  QString end = points == 101 ? "10" + sep + "05" : points == 1000000 ? "9" + sep + "99999" : "9" + sep + "999999";
+  if (points < 0) {
+    step = "1";
+    end = QString::number(-points - 1);
+  }
   Form1->Edit3->setText(step);
   Form1->Edit2->setText(end);
   Form1->Edit3Change(Form1);
@@ -89,6 +95,11 @@ void BM_MemoryAt10MPoints(benchmark::State& state) {
   state.counters["rss_B_per_point_over_80MB"] = (static_cast<double>(rss) - 80e6) / n;
   state.counters["added_B_per_point"] = static_cast<double>(rss - baseline) / n;
   state.counters["limit_MB"] = (24 * n + 80e6) / 1e6;
+  // A second 10^7 run: the shown result stays alive until the new one is
+  // complete (a failed run must leave table and graph as they were).
+  retypeLastDigit(false);
+  QCoreApplication::processEvents();
+  state.counters["hwm_after_second_run_MB"] = static_cast<double>(statusBytes("VmHWM")) / 1e6;
 }
 BENCHMARK(BM_MemoryAt10MPoints)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -116,6 +127,7 @@ void BM_EditToRepaintedWindow(benchmark::State& state) {
   if (!allPainted) state.SkipWithError("an edit did not repaint both the table and the chart");
 }
 BENCHMARK(BM_EditToRepaintedWindow)->Arg(101)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditToRepaintedWindow)->Arg(-10000000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parts of the defaults' edit: the run alone, and each repaint alone.
 void BM_PartsAtDefaults(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // the window built from its description, the first run before it is shown,
 // and Run showing it centred. Run once per locale set-up (see CMakeLists).
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QScreen>
 #include <QTest>
@@ -71,7 +72,9 @@ class WindowStartupTest : public QObject {
     QCOMPARE(f->font().family(), QString("MS Sans Serif"));
     QCOMPARE(f->font().pointSize(), 8);
     QCOMPARE(QFontInfo(f->font()).pointSize(), 8);
-    QVERIFY(!QFontInfo(f->font()).family().isEmpty());
+    if (!QFontDatabase::hasFamily("MS Sans Serif")) {
+      QCOMPARE(QFontInfo(f->font()).family(), QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family());
+    }
 
     struct Control {
       QWidget* widget;
@@ -89,6 +92,12 @@ class WindowStartupTest : public QObject {
       QCOMPARE(c.widget->toolTip(), QString(c.name));
       QCOMPARE(c.widget->accessibleName(), QString(c.name));
     }
+    // Resizable, the controls staying where they are.
+    QVERIFY(f->minimumSize().width() < 744 && f->maximumSize().width() > 744);
+    f->resize(1000, 500);
+    QCoreApplication::processEvents();
+    for (const Control& c : controls) QCOMPARE(c.widget->geometry(), c.geometry);
+    f->resize(744, 276);
     // Tab order: each focusable control's successor is the next one listed.
     QList<QWidget*> chain;
     for (const Control& c : controls)
