@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 #include <memory>
@@ -58,6 +59,30 @@ void BM_ChartFirstPaintOfNewResult(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChartFirstPaintOfNewResult)->Arg(101)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+// One step of a right-button pan (5 pixels, back and forth) and the repaint
+// after it: what dragging the view costs while the reduced line still covers
+// it.
+void BM_ChartPanStep(benchmark::State& state) {
+  auto chart = makeChart();
+  chart->Series(0)->Assign(sine(static_cast<std::size_t>(state.range(0))));
+  QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
+  chart->render(&image);
+  auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, at, chart->mapToGlobal(at), Qt::RightButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(chart.get(), &e);
+  };
+  send(QEvent::MouseButtonPress, {200, 120}, Qt::RightButton);
+  bool right = true;
+  for (auto _ : state) {
+    send(QEvent::MouseMove, {right ? 205.0 : 200.0, 120}, Qt::RightButton);
+    right = !right;
+    chart->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  send(QEvent::MouseButtonRelease, {200, 120}, Qt::NoButton);
+}
+BENCHMARK(BM_ChartPanStep)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
