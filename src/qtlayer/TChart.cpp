@@ -322,12 +322,15 @@ void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) {
     const std::vector<chartgeom::Span> spans =
         chartgeom::ribbonSpans(pv.data(), m, static_cast<int>(std::floor(clip.left())),
                                static_cast<int>(std::ceil(clip.right())), static_cast<int>(std::lround(d)));
-    std::vector<QLine> runs;
+    // Rectangles, not one-pixel lines: they stay gapless on a high-density
+    // screen, where a logical pixel is several device pixels wide.
+    std::vector<QRect> runs;
     runs.reserve(spans.size());
-    for (const chartgeom::Span& s : spans) runs.emplace_back(s.x, s.top, s.x, s.bottom);
+    for (const chartgeom::Span& s : spans) runs.emplace_back(s.x, s.top, 1, s.bottom - s.top + 1);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(toQColor(single), 0));
-    p.drawLines(runs.data(), static_cast<int>(runs.size()));
+    p.setPen(Qt::NoPen);
+    p.setBrush(toQColor(single));
+    p.drawRects(runs.data(), static_cast<int>(runs.size()));
     p.restore();
     return;
   }
