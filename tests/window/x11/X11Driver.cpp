@@ -158,6 +158,21 @@ class Session {
     settle();
   }
 
+  // A left-button drag from (x0, y0) to (x1, y1) in client coordinates.
+  void drag(Window w, int x0, int y0, int x1, int y1) {
+    const QPoint o = origin(w);
+    const int screen = DefaultScreen(dpy_);
+    XTestFakeMotionEvent(dpy_, screen, o.x() + x0, o.y() + y0, CurrentTime);
+    XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+    settle();
+    for (int i = 1; i <= 8; ++i) {
+      XTestFakeMotionEvent(dpy_, screen, o.x() + x0 + (x1 - x0) * i / 8, o.y() + y0 + (y1 - y0) * i / 8, CurrentTime);
+      settle(20ms);
+    }
+    XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+    settle();
+  }
+
   void key(KeySym sym, KeySym modifier = NoSymbol) {
     const KeyCode mod = modifier == NoSymbol ? 0 : XKeysymToKeycode(dpy_, modifier);
     const KeyCode code = XKeysymToKeycode(dpy_, sym);
@@ -308,6 +323,9 @@ int runShots(const std::string& program, const std::string& dir, bool readmeOnly
     return app.wait(10s) == 0 ? 0 : 1;
   }
   save(session.shot(w), dir + "/sine-green.png");
+  session.drag(w, 420, 40, 560, 200);
+  save(session.shot(w), dir + "/zoomed.png");
+  session.drag(w, 560, 200, 420, 40);
   session.click(w, kEndBoxRightEnd.x(), kEndBoxRightEnd.y());
   session.key(XK_a, XK_Control_L);
   session.type("100000");
