@@ -188,6 +188,11 @@ void TChart::paintEvent(QPaintEvent*) {
   const ViewTransform t = transformOf(l);
   drawFrame(p, l);
   drawSeries(p, l, t);
+  // The axes over the line, which may cross the plot's front edges.
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QPen(palette().color(QPalette::WindowText), 1));
+  p.drawLine(l.front.bottomLeft(), l.front.topLeft());
+  p.drawLine(l.front.bottomLeft(), l.front.bottomRight());
   drawHover(p, l, t);
   if (drag_ == Drag::Zoom) {
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -261,10 +266,6 @@ void TChart::drawFrame(QPainter& p, const Layout& l) {
                  Qt::AlignCenter, s);
     }
   }
-  p.setPen(QPen(ink, 1));
-  p.drawLine(f.bottomLeft(), f.topLeft());
-  p.drawLine(f.bottomLeft(), f.bottomRight());
-
   if (!l.legend.isEmpty()) {
     p.setPen(ink);
     p.setBrush(Qt::white);
