@@ -13,6 +13,8 @@
 #include "chartgeom/ViewTransform.h"
 #include "qtlayer/TLineSeries.h"
 
+class QPainter;
+
 // The graph: one line series drawn with QPainter, by default in a
 // three-dimensional look (back wall and floor seen at an angle, the line a
 // ribbon with depth).
@@ -26,7 +28,13 @@
 // left to return to the whole view; right-drag pans; the wheel zooms about the
 // cursor; hovering shows the nearest point's ordinal, x and y as the table
 // writes them. New points (Clear, Assign) show the whole series again.
-class QPainter;
+//
+// The whole view spans the points' own x and y bounds (chartgeom::axisRange);
+// the axes carry round ticks labelled in numtext::FormatSettings' separator.
+// The ribbon's faces are filled without antialiasing in exactly each point's
+// colour; a point with no neighbour to join is a dot of 3 px radius; points
+// without a value draw nothing. Defaults: no legend, 3D, back wall white
+// with a clear brush, series colour red; the title is empty until set.
 
 class TChart : public QWidget {
   Q_OBJECT
