@@ -1,7 +1,10 @@
-// FormatFloat("0.00") by magnitude band, with std::to_chars at 17
-// significant digits on the same values as the baseline. Each band cycles
-// through 4096 random doubles, log-uniform within the band, both signs, so
-// that branch prediction does not learn one value.
+// FormatFloat("0.00") by magnitude band: formatFixed2 on doubles (what the
+// table paints), formatFixed2 given the same values as long doubles,
+// FormatFloat with its string, and std::to_chars at 17 significant digits on
+// the same values as the baseline. Each band cycles through 4096 random
+// doubles, log-uniform within the band, both signs, so that branch
+// prediction does not learn one value (a table column is smoother than
+// that, so these are upper figures).
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +52,18 @@ void formatFixed2Bench(benchmark::State& state, const Band& band) {
   }
 }
 
+// The long double overload on the same doubles, converted by the caller.
+void formatFixed2ExtendedBench(benchmark::State& state, const Band& band) {
+  const std::vector<double> values = bandValues(band);
+  char text[numtext::kMaxFixed2Length];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    int n = numtext::formatFixed2(static_cast<long double>(values[i++ & 4095]), ',', text);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
 void formatFloatBench(benchmark::State& state, const Band& band) {
   const std::vector<double> values = bandValues(band);
   const numtext::TFormatSettings settings{','};
@@ -75,6 +90,8 @@ const bool kRegistered = [] {
   for (const Band& band : kBands) {
     benchmark::RegisterBenchmark((std::string("formatFixed2/") + band.name).c_str(),
                                  formatFixed2Bench, band);
+    benchmark::RegisterBenchmark((std::string("formatFixed2_extended/") + band.name).c_str(),
+                                 formatFixed2ExtendedBench, band);
     benchmark::RegisterBenchmark((std::string("FormatFloat/") + band.name).c_str(),
                                  formatFloatBench, band);
     benchmark::RegisterBenchmark((std::string("to_chars_17_digits/") + band.name).c_str(),

@@ -18,10 +18,10 @@
 // any extended value and does not depend on the FPU's rounding mode.
 // Magnitudes from 1E18 on are written by GeneralForm.
 // Measured on this machine (bench/numtext, medians, random doubles of each
-// band): formatFixed2 33 to 41 ns a call below 1E15, FormatFloat with its
-// string 44 to 53 ns, std::to_chars with 17 digits 88 to 100 ns on the same
-// values. About 8 ns of each call is passing the long double (x87 stores and
-// loads through the stack).
+// band below 1E15): formatFixed2 on a double 18 to 26 ns a call, on a long
+// double 31 to 40 ns (the difference is passing the long double: x87 stores
+// and loads through the stack), FormatFloat with its string 44 to 53 ns;
+// std::to_chars with 17 digits takes 86 to 97 ns on the same values.
 
 namespace numtext {
 namespace {
@@ -228,7 +228,7 @@ int writeGeneral(ExtendedBits bits, char separator, char* out) noexcept {
 }
 
 // The whole of formatFixed2, on the value's bits: a long double argument
-// costs about 8 ns to pass, so FormatFloat does not pass it on again.
+// costs about 14 ns to pass, so FormatFloat does not pass it on again.
 int fixed2FromBits(ExtendedBits bits, char separator, char* out) noexcept {
   const std::uint64_t significand = bits.significand;
   const bool negative = (bits.signAndExponent >> 15) != 0;
@@ -289,9 +289,30 @@ int fixed2FromBits(ExtendedBits bits, char separator, char* out) noexcept {
                     separator, out);
 }
 
+// The extended encoding of a double. Subnormal doubles (below 2^-1022) all
+// show as zero, so they map to the extended subnormal range as a whole.
+inline ExtendedBits bitsOf(double value) noexcept {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+  if (exponent == 0x7FF) {
+    return {kIntegerBit | (fraction << 11), static_cast<std::uint16_t>(sign | 0x7FFF)};
+  }
+  if (exponent == 0) return {fraction << 11, sign};
+  return {kIntegerBit | (fraction << 11),
+          static_cast<std::uint16_t>(sign | (exponent - 1023 + 16383))};
+}
+
 }  // namespace
 
 int formatFixed2(long double value, char separator, char* out) noexcept {
+  return fixed2FromBits(bitsOf(value), separator, out);
+}
+
+int formatFixed2(double value, char separator, char* out) noexcept {
   return fixed2FromBits(bitsOf(value), separator, out);
 }
 

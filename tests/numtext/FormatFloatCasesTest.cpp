@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cmath>
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
@@ -171,6 +172,13 @@ TEST_P(FormatFloatCase, WritesTheExpectedText) {
   ASSERT_GE(length, 1);
   ASSERT_LE(length, numtext::kMaxFixed2Length);
   EXPECT_EQ(std::string(text, static_cast<std::size_t>(length)), c.expected);
+
+  const double asDouble = static_cast<double>(c.value);
+  if (std::isnan(c.value) || static_cast<long double>(asDouble) == c.value) {
+    const int doubleLength = numtext::formatFixed2(asDouble, c.separator, text);
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(doubleLength)), c.expected)
+        << "through the double overload";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatFloatCase, testing::ValuesIn(kCases),

@@ -136,13 +136,24 @@ class FormatFloatRandom : public testing::Test {
   void check(long double value) {
     const char separator = (rng_() & 1) ? ',' : '.';
     char text[numtext::kMaxFixed2Length];
-    const int length = numtext::formatFixed2(value, separator, text);
     const std::string expected = referenceFormat(value, separator);
+    compare(value, separator, numtext::formatFixed2(value, separator, text), text, expected,
+            "extended");
+    const double asDouble = static_cast<double>(value);
+    if (std::isnan(value) || static_cast<long double>(asDouble) == value) {
+      compare(value, separator, numtext::formatFixed2(asDouble, separator, text), text, expected,
+              "double");
+    }
+  }
+
+  void compare(long double value, char separator, int length, const char* text,
+               const std::string& expected, const char* overload) {
     if (length < 1 || length > numtext::kMaxFixed2Length ||
         std::string(text, static_cast<std::size_t>(length)) != expected) {
       char shown[64];
       std::snprintf(shown, sizeof shown, "%La = %.21Lg", value, value);
-      ADD_FAILURE() << "value " << shown << " separator '" << separator << "': got \""
+      ADD_FAILURE() << "value " << shown << " separator '" << separator << "' (" << overload
+                    << " overload): got \""
                     << std::string(text, static_cast<std::size_t>(std::max(length, 0)))
                     << "\", expected \"" << expected << "\" (NUMTEXT_SEED=" << seed_ << ")";
       ++failures_;
