@@ -54,10 +54,12 @@ void TForm1::Edit3Change(TObject* /*Sender*/) {
     if (outcome.error != tabulation::DataError::None || !outcome.points) {
       failed = true;
     } else {
+      // The series first: if it cannot take the points (memory), neither
+      // output has changed when the box reports it.
+      Series1->Assign(outcome.points);
       // kMaxPoints keeps the count well inside the table's int rows.
       sg->setRowCount(static_cast<int>(outcome.points->size()) + 1);
-      sg->Assign(outcome.points);
-      Series1->Assign(std::move(outcome.points));
+      sg->Assign(std::move(outcome.points));
     }
   } catch (...) {
     failed = true;
