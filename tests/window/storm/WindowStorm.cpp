@@ -41,6 +41,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Unit1.h"
 #include "numtext/FormatFloat.h"
@@ -61,7 +62,7 @@ constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
 std::atomic<long> gLargeBlocksBeforeFailure{-1};
 std::atomic<long> gInjectedFailures{0};
 
-void* allocate(std::size_t n) {
+void failIfArmed(std::size_t n) {
   if (n >= kLargeBlock && gLargeBlocksBeforeFailure.load(std::memory_order_relaxed) >= 0) {
     if (gLargeBlocksBeforeFailure.fetch_sub(1) == 0) {
       gLargeBlocksBeforeFailure.store(-1);
@@ -69,17 +70,34 @@ void* allocate(std::size_t n) {
       throw std::bad_alloc();
     }
   }
+}
+
+void* allocate(std::size_t n) {
+  failIfArmed(n);
   if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+
+void* allocateAligned(std::size_t n, std::align_val_t al) {
+  failIfArmed(n);
+  const auto a = static_cast<std::size_t>(al);
+  if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(n, 1) + a - 1) / a * a)) return p;
   throw std::bad_alloc();
 }
 }  // namespace
 
 void* operator new(std::size_t n) { return allocate(n); }
 void* operator new[](std::size_t n) { return allocate(n); }
+void* operator new(std::size_t n, std::align_val_t al) { return allocateAligned(n, al); }
+void* operator new[](std::size_t n, std::align_val_t al) { return allocateAligned(n, al); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -124,6 +142,7 @@ class WindowStorm : public QObject {
   // ---- actions ----
   QWidget* keyTarget() const;
   void keepWindowActive();
+  void clickOutsidePopup();
   void typeText(QWidget* w, const QString& text);
   void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
   void pasteInto(QWidget* w, const QString& text, bool replaceAll);
@@ -143,6 +162,9 @@ class WindowStorm : public QObject {
   long runs_ = 0;
   long failedRuns_ = 0;
   long boxes_ = 0;
+  // Time spent inside an action on this test's own recomputation and checks,
+  // which the action's time leaves out.
+  qint64 checkingNs_ = 0;
   QStringList boxFaults_;
   // Series1's arrays once they were found equal to expected_; the points are
   // immutable, so until Series1 changes they need no second comparison.
@@ -204,9 +226,12 @@ tabulation::Outcome WindowStorm::runHere() {
 void WindowStorm::onRun() {
   ++runs_;
   if (!modelActive_) return;
+  QElapsedTimer t;
+  t.start();
   tabulation::Outcome o = runHere();
   if (o.points) expected_ = std::move(o.points);
   else ++failedRuns_;
+  checkingNs_ += t.nsecsElapsed();
 }
 
 void WindowStorm::onBoxUp() {
@@ -226,8 +251,11 @@ void WindowStorm::onBoxUp() {
                       .arg(box->buttons().size());
   // While the box is up the window must still show the last good run.
   if (modelActive_) {
+    QElapsedTimer t;
+    t.start();
     const QString m = mismatch(expected_);
     if (!m.isEmpty()) boxFaults_ << QStringLiteral("while the error box is up: ") + m;
+    checkingNs_ += t.nsecsElapsed();
   }
   QAbstractButton* ok = box->buttons().isEmpty() ? nullptr : box->buttons().front();
   if (ok) QTest::mouseClick(ok, Qt::LeftButton);
@@ -315,7 +343,14 @@ void WindowStorm::typeText(QWidget* w, const QString& text) {
   }
 }
 
+// A click outside an open drop-down list closes it first; the test's mouse
+// events go straight to their widget, so close it as the click would.
+void WindowStorm::clickOutsidePopup() {
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
 void WindowStorm::pasteInto(QWidget* w, const QString& text, bool replaceAll) {
+  clickOutsidePopup();
   QTest::mouseClick(w, Qt::LeftButton, {}, randomPointIn(w));
   QApplication::clipboard()->setText(text);
   if (replaceAll) key(keyTarget(), Qt::Key_A, Qt::ControlModifier);
@@ -414,6 +449,9 @@ void WindowStorm::act(int kind) {
   TForm1* f = Form1;
   QWidget* edits[3] = {f->Edit1, f->Edit2, f->Edit3};
   std::uniform_int_distribution<int> three(0, 2), coin(0, 1);
+  // Keys go to an open drop-down list; anything else reaches the window
+  // only once it is closed.
+  if (kind != kTypeChar && kind != kEditKey && kind != kComboPopup) clickOutsidePopup();
   switch (kind) {
     case kClickControl: {
       QWidget* controls[] = {f->Edit1, f->Edit2, f->Edit3, f->Edit1, f->Edit2, f->Edit3,
@@ -620,6 +658,8 @@ void WindowStorm::randomUserActions() {
   double slowestMs = 0;
   QString slowest;
   long largeRuns = 0;
+  std::vector<double> actionMs;
+  actionMs.reserve(static_cast<std::size_t>(actions));
   QElapsedTimer total;
   total.start();
   for (long i = 0; i < actions; ++i) {
@@ -645,11 +685,17 @@ void WindowStorm::randomUserActions() {
 
     QElapsedTimer t;
     t.start();
+    checkingNs_ = 0;
     if (step) step();
     else act(kind);
     QCoreApplication::processEvents();
     keepWindowActive();
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const double ms = static_cast<double>(t.nsecsElapsed() - checkingNs_) / 1e6;
+    actionMs.push_back(ms);
+    if (ms > 1000)
+      std::printf("slow action %ld (%s): %.1f ms, %zu points; start \"%s\" end \"%s\" step \"%s\"\n", i,
+                  qPrintable(what), ms, expected_->size(), qPrintable(Form1->Edit1->text().left(40)),
+                  qPrintable(Form1->Edit2->text().left(40)), qPrintable(Form1->Edit3->text().left(40)));
     if (ms > slowestMs) {
       slowestMs = ms;
       slowest = QStringLiteral("%1 (action %2, %3 points)").arg(what).arg(i).arg(expected_->size());
@@ -667,10 +713,14 @@ void WindowStorm::randomUserActions() {
     QVERIFY2(m.isEmpty(), qPrintable(where + m));
     QVERIFY2(ms < 20000, qPrintable(where + QStringLiteral("took %1 ms").arg(ms)));
   }
+  std::sort(actionMs.begin(), actionMs.end());
+  const double median = actionMs.empty() ? 0 : actionMs[actionMs.size() / 2];
+  const double p99 = actionMs.empty() ? 0 : actionMs[actionMs.size() * 99 / 100];
   std::printf("storm: %ld actions in %.1f s, %ld runs (%ld refused with the error box), "
-              "%ld actions on 10^5+ points; slowest action %.1f ms: %s\n",
-              actions, static_cast<double>(total.elapsed()) / 1000, runs_, failedRuns_, largeRuns, slowestMs,
-              qPrintable(slowest));
+              "%ld actions on 10^5+ points; action time median %.2f ms, 99th percentile %.1f ms, "
+              "slowest %.1f ms: %s\n",
+              actions, static_cast<double>(total.elapsed()) / 1000, runs_, failedRuns_, largeRuns, median, p99,
+              slowestMs, qPrintable(slowest));
   std::fflush(stdout);
 }
 
@@ -681,6 +731,8 @@ void WindowStorm::randomUserActions() {
 // and they show the new one.
 void WindowStorm::memoryRunningOutInALargeRun() {
   const QString sep{QLatin1Char(sep_)};
+  clickOutsidePopup();
+  keepWindowActive();
   Form1->ListBox1->setFocus(Qt::TabFocusReason);
   QTest::mouseClick(Form1->ListBox1->viewport(), Qt::LeftButton, {},
                     Form1->ListBox1->visualItemRect(Form1->ListBox1->item(1)).center());
