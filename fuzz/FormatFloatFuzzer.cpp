@@ -5,7 +5,8 @@
 // ties to even; then the second decimal, a 5 or more in the third rounding
 // away from zero; from 1E18 on, 15 significant digits (5 or more away from
 // zero) in the E form. The text must also read back with StrToFloat to within
-// what those two roundings allow.
+// what those two roundings allow. formatFixed2, both for the extended value
+// and, where the value is a double, for the double, must write the same text.
 //
 // Input: byte 0 picks the separator (bit 0: ',' or '.') and the type (bit 1:
 // double or extended); the next 8 (double) or 10 (extended) bytes, zero-padded,
@@ -127,15 +128,21 @@ Reference reference(long double v, char sep) {
   std::abort();
 }
 
-void check(long double v, char sep) {
+template <class Float>
+void checkFixed2(Float v, char sep, const std::string& want, const char* what) {
+  char buf[numtext::kMaxFixed2Length];
+  int n = numtext::formatFixed2(v, sep, buf);
+  std::string got(buf, static_cast<std::size_t>(std::clamp(n, 0, numtext::kMaxFixed2Length)));
+  if (n < 0 || n > numtext::kMaxFixed2Length || got != want) fail(what, v, sep, got, want);
+}
+
+void check(long double v, char sep, bool isDouble) {
   numtext::TFormatSettings settings{sep};
   std::string got = numtext::FormatFloat("0.00", v, settings);
   Reference want = reference(v, sep);
   if (got != want.text) fail("text differs from the exact reference", v, sep, got, want.text);
-  char buf[numtext::kMaxFixed2Length];
-  int n = numtext::formatFixed2(v, sep, buf);
-  if (n < 0 || n > numtext::kMaxFixed2Length || std::string(buf, static_cast<std::size_t>(n)) != got)
-    fail("formatFixed2 differs from FormatFloat", v, sep, std::string(buf, n > 0 ? n : 0), got);
+  checkFixed2(v, sep, got, "formatFixed2 differs from FormatFloat");
+  if (isDouble) checkFixed2(static_cast<double>(v), sep, got, "formatFixed2 of the double differs from FormatFloat");
   if (!std::isfinite(v)) return;
   long double back = numtext::StrToFloat(got, settings);
   long double slack = want.tolerance * (1 + 0x1p-50L) +
@@ -165,6 +172,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&d, bits, 8);
     v = d;
   }
-  check(v, sep);
+  check(v, sep, !extended);
   return 0;
 }
