@@ -141,10 +141,15 @@ class GridCellDelegate : public QStyledItemDelegate {
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
     const QString text = index.data(Qt::DisplayRole).toString();
-    const QFontMetrics metrics(option.font);
+    if (option.font != font_) {
+      font_ = option.font;
+      metrics_ = QFontMetrics(font_);
+      charBound_ = 0;
+      for (QChar c : QStringLiteral("0123456789-+,.EINAF")) charBound_ = std::max(charBound_, metrics_.horizontalAdvance(c));
+    }
     const QRect textRect = option.rect.adjusted(2, 0, -2, 0);
-    const QPoint baseline(textRect.left(), textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent());
-    if (metrics.horizontalAdvance(text) <= textRect.width()) {
+    const QPoint baseline(textRect.left(), textRect.top() + (textRect.height() - metrics_.height()) / 2 + metrics_.ascent());
+    if (text.size() * charBound_ <= textRect.width() || metrics_.horizontalAdvance(text) <= textRect.width()) {
       painter->drawText(baseline, text);
     } else {
       painter->save();
@@ -162,6 +167,14 @@ class GridCellDelegate : public QStyledItemDelegate {
       (widget ? widget->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
   }
+
+ private:
+  // The metrics of the last font painted with, and the widest character a
+  // number's text can hold in it: texts shorter than the cell by that bound
+  // skip measuring.
+  mutable QFont font_;
+  mutable QFontMetrics metrics_{QFont()};
+  mutable int charBound_ = 0;
 };
 
 TStringGrid::CellRef& TStringGrid::CellRef::operator=(const QString& text) {
