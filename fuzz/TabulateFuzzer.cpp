@@ -16,6 +16,7 @@
 // (',' or '.', anything else ','), an optional '\n', then the start text, '\n',
 // the end text, '\n' and the step text (the rest, '\n's included).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -151,6 +152,9 @@ void checkResult(const Case& c, const Expectation& e, const tabulation::Points& 
                               : c.colour == 2 ? tabulation::kBlue
                                               : tabulation::kRed;
   if (p.colour() != colour) fail("wrong colour", c, error);
+  // sinl costs about 200 ns a call: a large run's sines are checked at 2^16
+  // evenly spread points (and the last), its x and x*x everywhere.
+  const std::size_t sineStride = std::max<std::size_t>(1, p.size() >> 16);
   const double* xs = p.x();
   const double* ys = p.y();
   double x = static_cast<double>(e.start);
@@ -161,7 +165,8 @@ void checkResult(const Case& c, const Expectation& e, const tabulation::Points& 
     }
     if (!sameBits(xs[k], x)) fail("x differs from the repeated extended sum", c, error);
     if (c.function == 0 && !sameBits(ys[k], square(x))) fail("y differs from x*x", c, error);
-    if (c.function == 1 && !sineWithinOneUlp(x, ys[k])) fail("y not within one ulp of sin x", c, error);
+    if (c.function == 1 && (k % sineStride == 0 || k + 1 == p.size()) && !sineWithinOneUlp(x, ys[k]))
+      fail("y not within one ulp of sin x", c, error);
   }
 }
 
