@@ -460,6 +460,12 @@ void TChart::updateHover(QPoint pos) {
 }
 
 void TChart::mousePressEvent(QMouseEvent* e) {
+  // A label left over from before the drag would name a point the pointer
+  // has left; it comes back from the point under the pointer afterwards.
+  if (hovered_) {
+    hovered_.reset();
+    update();
+  }
   if (e->button() == Qt::LeftButton) {
     drag_ = Drag::Zoom;
     dragStart_ = dragNow_ = e->position().toPoint();
@@ -497,9 +503,11 @@ void TChart::mouseReleaseEvent(QMouseEvent* e) {
     } else if (delta.x() < -kDragThreshold && delta.y() < -kDragThreshold) {
       unzoom();
     }
+    updateHover(end);
     update();
   } else if (drag_ == Drag::Pan && e->button() == Qt::RightButton) {
     drag_ = Drag::None;
+    updateHover(e->position().toPoint());
   }
 }
 
@@ -509,6 +517,7 @@ void TChart::wheelEvent(QWheelEvent* e) {
   const Layout l = computeLayout();
   const QPointF pos = e->position();
   setView(chartgeom::zoomAtPixel(transformOf(l), pos.x(), pos.y(), std::pow(kWheelZoom, notches), whole_));
+  updateHover(pos.toPoint());
   e->accept();
 }
 

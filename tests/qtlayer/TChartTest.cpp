@@ -326,6 +326,28 @@ class TChartTest : public QObject {
     QVERIFY(chart_->hoveredPoint().has_value());
     QCOMPARE(chart_->hoverText(), QString::fromUtf8("№ п/п: 31\nx: 3,00"));
   }
+
+  void hoverFollowsThePointerAcrossViewChanges() {
+    series()->Assign(points(101, 0, 10, 0, tabulation::kRed));
+    QTest::mouseMove(chart_.get(), pixelOf(0.5, 0.25) + QPoint(2, -1));
+    QCOMPARE(*chart_->hoveredPoint(), std::size_t{5});
+    // A zoom drag that ends far from the curve, at (5, 20) where y = x^2 is 25:
+    // the label of the point where the drag began must not stay behind.
+    const QPoint a = pixelOf(2, 60), b = pixelOf(5, 20);
+    QTest::mousePress(chart_.get(), Qt::LeftButton, {}, a);
+    QVERIFY(!chart_->hoveredPoint().has_value());
+    QTest::mouseMove(chart_.get(), b);
+    QTest::mouseRelease(chart_.get(), Qt::LeftButton, {}, b);
+    QVERIFY(chart_->isZoomed());
+    QVERIFY(!chart_->hoveredPoint().has_value());
+    // Wheeling at a point of the curve picks that point up.
+    const QPoint on = pixelOf(3, 9);
+    QWheelEvent wheel(on, chart_->mapToGlobal(on), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart_.get(), &wheel);
+    QVERIFY(chart_->hoveredPoint().has_value());
+    QCOMPARE(*chart_->hoveredPoint(), std::size_t{30});
+  }
 };
 
 QTEST_MAIN(TChartTest)
