@@ -170,6 +170,13 @@ void checkResult(const Case& c, const Expectation& e, const tabulation::Points& 
   }
 }
 
+// FNV-1a.
+std::uint64_t inputHash(const std::uint8_t* data, std::size_t size) {
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 0x100000001b3u;
+  return h;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -190,13 +197,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.end = take();
   c.step = std::string(rest);
 
+  Expectation e = expect(c);
+  // A run of millions of points costs up to 5 s instrumented and reaches no
+  // code that a run of 2^20 does not; mutations of the large seeds make such
+  // runs all the time (tried: 1 500 inputs in 30 s with them, 40 000 without).
+  // One in eight is run, chosen by the input's hash, so an input always
+  // behaves the same when replayed.
+  if (e.verdict != Verdict::Fail && e.points > (std::size_t{1} << 20) && inputHash(data, size) % 8 != 0)
+    return 0;
+
   tabulation::Inputs in{c.start, c.end, c.step, c.function, c.colour};
   numtext::TFormatSettings settings{c.sep};
   tabulation::Outcome out = tabulation::tabulate(in, settings);
   if ((out.points == nullptr) != (out.error != tabulation::DataError::None))
     fail("points and error disagree", c, out.error);
 
-  Expectation e = expect(c);
   Verdict verdict = e.verdict;
   if (verdict != Verdict::Fail && !chainHolds(e, c.function)) verdict = Verdict::Fail;
   if (verdict == Verdict::Fail) {
