@@ -709,6 +709,10 @@ void WindowStorm::randomUserActions() {
     const bool inputsChanged = before[0] != Form1->Edit1->text() || before[1] != Form1->Edit2->text() ||
                                before[2] != Form1->Edit3->text() || listBefore != Form1->ListBox1->ItemIndex();
     QVERIFY2(!inputsChanged || runs_ > runsBefore, qPrintable(where + "an input changed and nothing ran"));
+    // Typing into the colour box, Enter there included, and working the
+    // table or the chart run nothing.
+    const bool mustNotRun = kind == kComboType || kind == kTableAction || kind == kChartAction;
+    QVERIFY2(!mustNotRun || runs_ == runsBefore, qPrintable(where + "a run without a choice or an edit"));
     const QString m = mismatch(expected_);
     QVERIFY2(m.isEmpty(), qPrintable(where + m));
     QVERIFY2(ms < 20000, qPrintable(where + QStringLiteral("took %1 ms").arg(ms)));
