@@ -8,6 +8,11 @@ class FixedHeightDelegate : public QStyledItemDelegate {
  public:
   FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
   int height() const { return height_; }
+  // The view lays its items out again on sizeHintChanged.
+  void setHeight(int height) {
+    height_ = height;
+    emit sizeHintChanged(QModelIndex());
+  }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize s = QStyledItemDelegate::sizeHint(option, index);

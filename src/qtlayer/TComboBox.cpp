@@ -5,9 +5,9 @@
 
 #include "FixedHeightDelegate.h"
 
-TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), delegate_(nullptr) {
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), delegate_(new FixedHeightDelegate(13, this)) {
+  setItemDelegate(delegate_);
   setStyle(csDropDown);
-  setItemHeight(13);
   connect(this, &QComboBox::activated, this, [this] { emit OnClick(this); });
 }
 
@@ -36,9 +36,4 @@ void TComboBox::setItemIndex(int i) {
 
 int TComboBox::ItemHeight() const { return delegate_->height(); }
 
-void TComboBox::setItemHeight(int pixels) {
-  auto* old = delegate_;
-  delegate_ = new FixedHeightDelegate(pixels, this);
-  setItemDelegate(delegate_);
-  delete old;
-}
+void TComboBox::setItemHeight(int pixels) { delegate_->setHeight(pixels); }

@@ -4,10 +4,10 @@
 
 #include "FixedHeightDelegate.h"
 
-TListBox::TListBox(QWidget* parent) : QListWidget(parent), delegate_(nullptr) {
+TListBox::TListBox(QWidget* parent) : QListWidget(parent), delegate_(new FixedHeightDelegate(13, this)) {
+  setItemDelegate(delegate_);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
-  setItemHeight(13);
   connect(this, &QListWidget::itemSelectionChanged, this, [this] { emit OnClick(this); });
 }
 
@@ -27,9 +27,4 @@ void TListBox::setItemIndex(int i) {
 
 int TListBox::ItemHeight() const { return delegate_->height(); }
 
-void TListBox::setItemHeight(int pixels) {
-  auto* old = delegate_;
-  delegate_ = new FixedHeightDelegate(pixels, this);
-  setItemDelegate(delegate_);
-  delete old;
-}
+void TListBox::setItemHeight(int pixels) { delegate_->setHeight(pixels); }

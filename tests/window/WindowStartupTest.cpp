@@ -115,6 +115,12 @@ class WindowStartupTest : public QObject {
     QCOMPARE(f->ListBox1->item(1)->text(), QString("y=sin(x)"));
     QCOMPARE(f->ListBox1->ItemIndex(), -1);
     QCOMPARE(f->ListBox1->ItemHeight(), 13);
+    // The height the views actually lay out with, not only the stored value.
+    QCOMPARE(f->ListBox1->sizeHintForRow(0), 13);
+    QCOMPARE(f->ComboBox1->view()->sizeHintForRow(0), 13);
+    f->ListBox1->setItemHeight(20);
+    QCOMPARE(f->ListBox1->sizeHintForRow(0), 20);
+    f->ListBox1->setItemHeight(13);
     QCOMPARE(f->ComboBox1->count(), 3);
     QCOMPARE(f->ComboBox1->itemText(0), QString("красный"));
     QCOMPARE(f->ComboBox1->itemText(1), QString("зеленый"));
