@@ -1,0 +1,42 @@
+#pragma once
+// The C library's locale for tests that depend on it. A test that names a
+// locale must run in that locale: when it is not installed the test fails
+// (scripts/install-deps generates every locale the tests name), rather than
+// passing quietly in the C locale.
+
+#include <clocale>
+#include <string>
+
+namespace testsupport {
+
+// True when the C library can load `name` (for example "ru_RU.UTF-8").
+inline bool localeInstalled(const char* name) {
+  locale_t loaded = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+  if (!loaded) return false;
+  freelocale(loaded);
+  return true;
+}
+
+// Sets the process locale (LC_ALL) for its lifetime and restores the one
+// before. ok() is false when the locale could not be set; the locale is then
+// unchanged.
+class ScopedProcessLocale {
+ public:
+  explicit ScopedProcessLocale(const char* name) {
+    if (const char* before = std::setlocale(LC_ALL, nullptr)) before_ = before;
+    ok_ = std::setlocale(LC_ALL, name) != nullptr;
+  }
+  ~ScopedProcessLocale() {
+    if (ok_) std::setlocale(LC_ALL, before_.c_str());
+  }
+  ScopedProcessLocale(const ScopedProcessLocale&) = delete;
+  ScopedProcessLocale& operator=(const ScopedProcessLocale&) = delete;
+
+  bool ok() const { return ok_; }
+
+ private:
+  std::string before_ = "C";
+  bool ok_ = false;
+};
+
+}  // namespace testsupport
