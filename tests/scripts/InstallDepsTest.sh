@@ -1,6 +1,6 @@
 #!/bin/sh
 # scripts/install-deps as an unprivileged user, with package lists that name
-# packages no machine has, and fake apt-get and sudo on PATH:
+# packages and a locale no machine has, and fake apt-get and sudo on PATH:
 # nothing is installed and nothing goes to the network.
 #   InstallDepsTest.sh PATH-TO-install-deps
 set -eu
@@ -13,10 +13,12 @@ cp "$script" "$work/install-deps"
 
 absent_a=functab-test-absent-package-a
 absent_b=functab-test-absent-package-b
+absent_locale=xx_XX.UTF-8
 
 mkdir "$work/lists"
 printf '# installed everywhere the scripts run\ndpkg\n%s  # absent\n' "$absent_a" >"$work/lists/program.txt"
 printf '%s\n' "$absent_b" >"$work/lists/tests.txt"
+printf 'C.UTF-8\n%s\n' "$absent_locale" >"$work/lists/tests.locales"
 mkdir "$work/installed"
 printf 'dpkg\n' >"$work/installed/program.txt"
 
@@ -86,6 +88,9 @@ c=no_sudo
 check $c '[ "$status" -ne 0 ]' "exits non-zero"
 check $c 'has_text "not root and no sudo"' "says why nothing was installed"
 check $c 'has_line "apt-get install -y $absent_a $absent_b"' "prints the exact install line, missing packages only"
+check $c 'has_line "localedef -i xx_XX -c -f UTF-8 -A /usr/share/locale/locale.alias $absent_locale"' \
+  "prints the command that generates the missing locale"
+check $c '! has_text "C.UTF-8"' "leaves out the installed locale"
 check $c '! has_text "fake apt-get"' "runs no apt-get"
 
 # ---- nothing missing: nothing to do, even without root ----

@@ -5,6 +5,7 @@
 // passing quietly in the C locale.
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 namespace testsupport {
@@ -15,6 +16,20 @@ inline bool localeInstalled(const char* name) {
   if (!loaded) return false;
   freelocale(loaded);
   return true;
+}
+
+// The locales the environment names (LC_ALL, LC_NUMERIC and LANG, each when
+// set and not empty) that are not installed, each followed by a space; empty
+// when all are. Qt takes the separator from these variables even when the C
+// library cannot load them, so a test whose locale comes from its
+// environment checks this first.
+inline std::string missingEnvironmentLocales() {
+  std::string missing;
+  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    const char* name = std::getenv(variable);
+    if (name && *name && !localeInstalled(name)) missing += std::string(name) + " ";
+  }
+  return missing;
 }
 
 // Sets the process locale (LC_ALL) for its lifetime and restores the one

@@ -12,6 +12,7 @@
 
 #include "ChartPixels.h"
 #include "ModalBoxWatcher.h"
+#include "ProcessLocale.h"
 #include "Unit1.h"
 #include "numtext/FormatSettings.h"
 #include "qtlayer/TApplication.h"
@@ -34,6 +35,9 @@ class WindowBehaviourTest : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() {
+    const std::string missingLocales = testsupport::missingEnvironmentLocales();
+    QVERIFY2(missingLocales.empty(),
+             ("locale not installed: " + missingLocales + "(scripts/install-deps tests generates it)").c_str());
     Application->Initialize();
     QCOMPARE(numtext::FormatSettings.DecimalSeparator, ',');
   }

@@ -12,6 +12,7 @@
 
 #include "ChartPixels.h"
 #include "ModalBoxWatcher.h"
+#include "ProcessLocale.h"
 #include "Unit1.h"
 #include "numtext/FormatSettings.h"
 #include "qtlayer/TApplication.h"
@@ -23,6 +24,9 @@ class WindowStartupTest : public QObject {
 
  private slots:
   void initTestCase() {
+    const std::string missingLocales = testsupport::missingEnvironmentLocales();
+    QVERIFY2(missingLocales.empty(),
+             ("locale not installed: " + missingLocales + "(scripts/install-deps tests generates it)").c_str());
     const char* expected = std::getenv("EXPECTED_DECIMAL_SEPARATOR");
     QVERIFY2(expected && expected[0], "EXPECTED_DECIMAL_SEPARATOR must be set");
     sep_ = expected[0];

@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessLocale.h"
 #include "Unit1.h"
 #include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
@@ -175,6 +176,9 @@ class WindowStorm : public QObject {
 };
 
 void WindowStorm::initTestCase() {
+  const std::string missingLocales = testsupport::missingEnvironmentLocales();
+  QVERIFY2(missingLocales.empty(),
+           ("locale not installed: " + missingLocales + "(scripts/install-deps tests generates it)").c_str());
   const char* seedText = std::getenv("STORM_SEED");
   seed_ = seedText ? std::strtoull(seedText, nullptr, 10) : 0;
   if (seed_ == 0) seed_ = std::random_device{}() | (std::uint64_t{std::random_device{}()} << 32);

@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "ProcessLocale.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -79,6 +81,8 @@ class VirtualServer {
 class Program {
  public:
   Program(const std::string& path, const std::string& display, const char* locale) {
+    if (locale && !testsupport::localeInstalled(locale))
+      fail(std::string("locale not installed: ") + locale + " (scripts/install-deps tests generates it)");
     pid_ = fork();
     if (pid_ < 0) fail("fork");
     if (pid_ == 0) {
