@@ -194,6 +194,9 @@ const Case kCases[] = {
      {{"1", "0,00", "0,00"}}},
     {"NegativeStepEndBelowStart_OnePoint", "10", "0", "-1", kSquare, DataError::None, 1,
      {{"1", "10,00", "100,00"}}},
+    // The texts are extended: a step beyond the double range is a step like
+    // any other, here larger than the span.
+    {"StepBeyondDouble_OnePoint", "0", "1", "1E309", kSquare, DataError::None, 1, {{"1", "0,00", "0,00"}}},
     {"StepTooSmallAtStart_StepTooSmall_WasEndlessLoop", "1E16", "2E16", "1", kSquare, DataError::StepTooSmall},
     // x moves for three steps, then 2^53 + 1 rounds back to 2^53.
     {"StepTooSmallLaterOn_StepTooSmall_WasEndlessLoop", "9007199254740990", "9007199254741000", "1", kSquare,
