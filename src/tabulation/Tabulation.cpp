@@ -142,15 +142,8 @@ DataError dataErrorOf(numtext::FloatFaultRule rule) {
 
 // The whole result is computed before it is handed out; any failure returns
 // no points at all, so the caller's table and graph keep the previous run
-// instead of showing part of this one.
-//
-// Checks, in this order: end, start (NotANumber); end − start (Overflow);
-// step (NotANumber); span / step (DivisionByZero, InvalidOperation,
-// Overflow); its truncation to 64 bits (InvalidOperation); start as a double
-// (Overflow); a first step that leaves x where it was (StepTooSmall); the
-// number of points (TooManyPoints); memory (OutOfMemory); then, over the
-// computed points, x·x beyond the double range, x + step beyond it
-// (Overflow) and an x that stops moving later on (StepTooSmall).
+// instead of showing part of this one. The checks run in the order the
+// header states.
 Outcome tabulate(const Inputs& in, const numtext::TFormatSettings& settings) {
   using namespace numtext;
   try {

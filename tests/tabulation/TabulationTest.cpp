@@ -177,6 +177,8 @@ const Case kCases[] = {
     // The end text is read before the step.
     {"BadEndAndZeroStep_NotANumber", "0", "1x", "0", kSquare, DataError::NotANumber},
     {"SpanBeyondExtended_Overflow", "-1E4932", "1E4932", "1", kSquare, DataError::Overflow},
+    // The span is formed before the step text is read.
+    {"SpanBeyondExtendedAndBadStep_Overflow", "-1E4932", "1E4932", "x", kSquare, DataError::Overflow},
     {"QuotientBeyondExtended_Overflow", "0", "1E4000", "1E-4000", kSquare, DataError::Overflow},
     // The truncation check comes before the cap.
     {"QuotientBeyond64Bits_InvalidOperation", "0", "1E30", "1", kSquare, DataError::InvalidOperation},

@@ -110,12 +110,13 @@ struct Outcome {
 // double (function 1). N is 0 for a negative step or a negative quotient,
 // else round(quotient), less one when start + N·step exceeds end by more
 // than 2·2^-52·max(|start|, |end|).
-// Errors, first found first: NotANumber (end, start, step texts in that
-// order), Overflow (span), DivisionByZero / InvalidOperation / Overflow
-// (quotient), InvalidOperation (truncation), Overflow (start as a double),
-// StepTooSmall (x_1 == x_0), TooManyPoints (N + 1 > kMaxPoints, before any
-// large allocation), OutOfMemory, then Overflow (some y or x beyond the
-// double range) and StepTooSmall (x stops growing before x_N).
+// Errors, first found first: NotANumber (end text, then start text),
+// Overflow (span, formed before the step text is read), NotANumber (step
+// text), DivisionByZero / InvalidOperation / Overflow (quotient),
+// InvalidOperation (truncation), Overflow (start as a double), StepTooSmall
+// (x_1 == x_0), TooManyPoints (N + 1 > kMaxPoints, before any large
+// allocation), OutOfMemory, then Overflow (some y or x beyond the double
+// range) and StepTooSmall (x stops growing before x_N).
 Outcome tabulate(const Inputs& inputs, const numtext::TFormatSettings& settings);
 
 }  // namespace tabulation
