@@ -6,9 +6,9 @@
 #include <new>
 
 #include "PageWarmer.h"
-#include "SineKernel.h"
 #include "numtext/FloatFault.h"
 #include "numtext/MathOps.h"
+#include "numtext/SineKernel.h"
 #include "numtext/StrToFloat.h"
 
 namespace tabulation {
@@ -102,7 +102,7 @@ void fillSquare(double* x, double* y, std::size_t count, long double step) {
 // the sine takes is always complete. Tried a chain pass followed by a sine
 // pass: 16.1 ns a point against 10.4 interleaved.
 void fillSine(double* x, double* y, std::size_t count, long double step) {
-  using namespace detail;
+  using namespace numtext::detail;
   constexpr std::size_t kLanes = kLaneCount;
   LaneMask outOfRange{};
   for (std::size_t k = 1; k < std::min(kLanes, count); ++k) x[k] = nextX(step, x[k - 1]);
@@ -124,7 +124,7 @@ void fillSine(double* x, double* y, std::size_t count, long double step) {
   }
   bool anyOutOfRange = false;
   for (std::size_t lane = 0; lane < kLanes; ++lane) anyOutOfRange |= outOfRange[lane] != 0;
-  if (anyOutOfRange) sineOutOfRange(x, y, count);
+  if (anyOutOfRange) sineBeyondFastLimit(x, y, count);
 }
 
 Outcome refused(DataError error) { return {nullptr, error}; }

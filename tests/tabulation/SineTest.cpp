@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "MpfrReference.h"
 #include "UlpDistance.h"
-#include "numtext/MathOps.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::vector<double> sineArguments(std::mt19937_64& random, std::size_t count) {
   return x;
 }
 
-TEST(Sine, WithinOneUlpOfTheExtendedSineRoundedToDouble) {
+TEST(Sine, WithinOneUlpOfTheCorrectlyRoundedSine) {
   std::uint64_t seed = std::random_device{}();
   if (const char* text = std::getenv("TABULATION_SEED")) seed = std::strtoull(text, nullptr, 10);
   std::cout << "seed " << seed << " (set TABULATION_SEED to repeat)\n";
@@ -48,7 +48,7 @@ TEST(Sine, WithinOneUlpOfTheExtendedSineRoundedToDouble) {
   std::size_t differing = 0;
   int reported = 0;
   for (std::size_t k = 0; k < x.size(); ++k) {
-    const double reference = static_cast<double>(numtext::Sin(x[k]));
+    const double reference = testsupport::correctlyRoundedSin(x[k]);
     const std::uint64_t distance = ulpDistance(y[k], reference);
     differing += distance != 0;
     if (distance > 1 && reported++ < 10)
@@ -65,10 +65,8 @@ TEST(Sine, OneArgumentAgreesWithTheArrayAndTheFallback) {
   for (std::size_t k = 0; k < std::size(x); ++k) {
     SCOPED_TRACE(x[k]);
     EXPECT_EQ(tabulation::sinOfDouble(x[k]), y[k]);
-    EXPECT_LE(ulpDistance(y[k], static_cast<double>(numtext::Sin(x[k]))), 1u);
+    EXPECT_LE(ulpDistance(y[k], testsupport::correctlyRoundedSin(x[k])), 1u);
   }
-  EXPECT_EQ(y[9], 0.0);
-  EXPECT_EQ(y[10], 0.0);
 }
 
 }  // namespace

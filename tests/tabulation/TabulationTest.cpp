@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "MpfrReference.h"
 #include "UlpDistance.h"
 #include "numtext/FormatFloat.h"
 #include "numtext/IntToStr.h"
-#include "numtext/MathOps.h"
 #include "numtext/StrToFloat.h"
 
 namespace {
@@ -48,8 +48,8 @@ void expectXIsRepeatedSum(const Points& points, long double start, long double s
 }
 
 // y = x·x formed in extended and rounded to double; sin x within one unit in
-// the last place of the extended sine rounded to double; no y at all when no
-// function is selected.
+// the last place of the correctly rounded sine; no y at all when no function
+// is selected.
 void expectYFollowsFunction(const Points& points, int function) {
   if (function != kSquare && function != kSine) {
     EXPECT_FALSE(points.hasY());
@@ -69,7 +69,7 @@ void expectYFollowsFunction(const Points& points, int function) {
         return;
       }
     } else {
-      const double reference = static_cast<double>(numtext::Sin(x));
+      const double reference = testsupport::correctlyRoundedSin(x);
       if (ulpDistance(y, reference) > 1) {
         ADD_FAILURE() << "y of point " << k << " (x = " << x << ") is " << y << ", sine " << reference;
         return;
@@ -209,7 +209,9 @@ const Case kCases[] = {
     {"ZeroToMillionByTenth_10000001Points", "0", "1000000", "0,1", kNone, DataError::None, 10000001,
      {{"10000001", "1000000,00", nullptr}}},
 
-    {"SineOfAtLeast2Pow63_Zero", "1E19", "1E19", "1", kSine, DataError::None, 1, {{"1", "1E19", "0,00"}}},
+    {"SineOfAtLeast2Pow63_TheSine_WasZero", "1E19", "1E19", "1", kSine, DataError::None, 1, {{"1", "1E19", "-0,93"}}},
+    {"SineNear1E300_TheSine_WasZero", "1E300", "1,0000000000001E300", "1E287", kSine, DataError::None, 2,
+     {{"1", "1E300", "-0,82"}}},
     // No selection: no y (empty cells, no line) and the series' own red.
     {"NoFunctionNoColour_NoYAndSeriesRed", "0", "1", "0,5", kNone, DataError::None, 3, {{"3", "1,00", nullptr}},
      -1, 0x0000FF},

@@ -5,10 +5,9 @@
 namespace tabulation {
 
 // y[k] = sin x[k] (radians) for k < count, each within one unit in the last
-// place of numtext::Sin(x[k]) rounded to double (so arguments of magnitude
-// 2^63 or more give +0). Fast for |x| <= 2^21 (about 9 ns a point); larger
-// arguments take numtext::Sin (about 200 ns each). x and y must not overlap.
-// No allocation, never throws.
+// place of the correctly rounded sine. Fast for |x| <= 2^21 (about 9 ns a
+// point); larger arguments take the exact reduction (about 60 ns each). x and
+// y must not overlap. No allocation, never throws.
 void sinOfDoubles(const double* x, double* y, std::size_t count) noexcept;
 
 // The same for one argument.
