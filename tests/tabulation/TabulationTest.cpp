@@ -288,15 +288,25 @@ std::string decimalText(std::int64_t value, int decimals, char separator) {
   return (value < 0 ? "-" : "") + digits;
 }
 
-// The count rule, written out again: N = round(quotient), one less when
-// start + N·step overshoots end by more than 2·2^-52·max(|start|, |end|);
-// one point for a negative step or quotient.
+// The count rule on the extended values the reader returned, each operation
+// rounded once into extended by MPFR: quotient = (end − start) / step,
+// N = quotient rounded half away from zero, one less when
+// (start + N·step) − end exceeds 2·2^-52·max(|start|, |end|) (exact: a power
+// of two times an extended value); one point for a negative step or quotient.
 std::int64_t expectedLastIndex(long double start, long double end, long double step) {
-  const long double quotient = (end - start) / step;
-  if (step < 0 || quotient < 0) return 0;
-  std::int64_t n = std::llroundl(quotient);
-  const long double tolerance = 2 * 0x1p-52L * std::fmax(std::fabs(start), std::fabs(end));
-  if (start + static_cast<long double>(n) * step - end > tolerance) --n;
+  using testsupport::Rounded;
+  const testsupport::MpfrFormat extended = testsupport::MpfrFormat::extended();
+  const Rounded s(extended, start), e(extended, end), d(extended, step);
+  const Rounded quotient = (e - s) / d;
+  if (step < 0 || quotient.value() < 0) return 0;
+  mpfr_t nearest;
+  mpfr_init2(nearest, 64);
+  mpfr_round(nearest, quotient.get());
+  std::int64_t n = mpfr_get_sj(nearest, MPFR_RNDN);
+  mpfr_clear(nearest);
+  const Rounded reach = (s + Rounded(extended, static_cast<long double>(n)) * d) - e;
+  const long double tolerance = std::ldexp(std::max(std::fabs(start), std::fabs(end)), -51);
+  if (reach.value() > tolerance) --n;
   return n;
 }
 
