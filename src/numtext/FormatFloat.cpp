@@ -105,7 +105,6 @@ constexpr std::array<Reciprocal, 19> kReciprocalsOfPow10 = [] {
 }();
 
 constexpr std::uint64_t k1E8 = kPowersOf10[8];
-constexpr std::uint64_t k1E16 = kPowersOf10[16];
 constexpr std::uint64_t k1E17 = kPowersOf10[17];
 constexpr std::uint64_t k1E18 = kPowersOf10[18];
 
