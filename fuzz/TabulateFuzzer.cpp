@@ -5,8 +5,8 @@
 //   2*2^-52*max(|start|, |end|); N = 0 for a negative step or quotient;
 //   x0 = start rounded to double, x(k+1) = step + x(k) in extended rounded to
 //   double, each one above the last; y = x*x in extended rounded to double,
-//   or within one unit in the last place of sinl(x) rounded to double (0 from
-//   2^63 on), or absent; at most kMaxPoints points.
+//   or within one unit in the last place of sin x correctly rounded (MPFR),
+//   or absent; at most kMaxPoints points.
 // A result where the rules call for an error, or an error where they call for
 // a result, aborts with the input described. Hangs are caught by libFuzzer's
 // -timeout.
@@ -24,6 +24,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include <mpfr.h>
 
 #include "numtext/StrToFloat.h"
 #include "tabulation/Tabulation.h"
@@ -117,8 +119,12 @@ double square(double x) { return static_cast<double>(static_cast<long double>(x)
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool sineWithinOneUlp(double x, double y) {
-  if (std::fabs(static_cast<long double>(x)) >= kTwo63) return y == 0;
-  double ref = static_cast<double>(sinl(x));
+  mpfr_t v;
+  mpfr_init2(v, 53);
+  mpfr_set_d(v, x, MPFR_RNDN);
+  mpfr_sin(v, v, MPFR_RNDN);
+  const double ref = mpfr_get_d(v, MPFR_RNDN);
+  mpfr_clear(v);
   return y == ref || y == std::nextafter(ref, 2.0) || y == std::nextafter(ref, -2.0);
 }
 
@@ -152,7 +158,7 @@ void checkResult(const Case& c, const Expectation& e, const tabulation::Points& 
                               : c.colour == 2 ? tabulation::kBlue
                                               : tabulation::kRed;
   if (p.colour() != colour) fail("wrong colour", c, error);
-  // sinl costs about 200 ns a call: a large run's sines are checked at 2^16
+  // The reference sine costs up to microseconds a call: a large run's sines are checked at 2^16
   // evenly spread points (and the last), its x and x*x everywhere.
   const std::size_t sineStride = std::max<std::size_t>(1, p.size() >> 16);
   const double* xs = p.x();

@@ -75,11 +75,36 @@ void BM_Run(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * points);
 }
 
+// Sines past the vector kernel's reduction: 10^6 points from 1E<exponent>
+// by 1E<exponent - 7>.
+void BM_RunLargeSine(benchmark::State& state) {
+  const int exponent = static_cast<int>(state.range(0));
+  const std::string start = "1E" + std::to_string(exponent);
+  const std::string end = "10999999E" + std::to_string(exponent - 7);
+  const std::string step = "1E" + std::to_string(exponent - 7);
+  const tabulation::Inputs inputs{start, end, step, 1, 0};
+  const numtext::TFormatSettings settings{','};
+  constexpr std::size_t kPoints = 1000000;
+  const auto t0 = Clock::now();
+  for (auto _ : state) {
+    const tabulation::Outcome outcome = tabulation::tabulate(inputs, settings);
+    if (!outcome.points || outcome.points->size() != kPoints) {
+      state.SkipWithError("wrong number of points");
+      break;
+    }
+    benchmark::DoNotOptimize(outcome.points->y());
+  }
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  state.counters["ns_per_point"] = ns / static_cast<double>(state.iterations()) / kPoints;
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPoints));
+}
+
 BENCHMARK(BM_BareChain)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Run)
     ->ArgNames({"points", "function"})
     ->ArgsProduct({{1000000, 10000000}, {-1, 0, 1}})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunLargeSine)->ArgName("exponent")->Arg(10)->Arg(19)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

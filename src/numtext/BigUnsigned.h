@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "PowersOf10.h"
+#include "Uint128.h"
+
 namespace numtext::detail {
 
 // A non-negative integer of fixed capacity, least significant limb first.
@@ -26,9 +29,9 @@ class BigUnsigned {
 
   // this = this × factor + addend
   void mulAdd(std::uint64_t factor, std::uint64_t addend) {
-    unsigned __int128 carry = addend;
+    Uint128 carry = addend;
     for (int i = 0; i < size_; ++i) {
-      carry += static_cast<unsigned __int128>(limbs_[i]) * factor;
+      carry += static_cast<Uint128>(limbs_[i]) * factor;
       limbs_[i] = static_cast<std::uint64_t>(carry);
       carry >>= 64;
     }
@@ -57,16 +60,14 @@ class BigUnsigned {
 
   // this = this × 5^exponent
   void mulPow5(std::int64_t exponent) {
-    constexpr std::uint64_t kFive27 = 7450580596923828125u;  // the largest power of 5 in 64 bits
-    for (; exponent >= 27; exponent -= 27) mulAdd(kFive27, 0);
-    std::uint64_t rest = 1;
-    for (; exponent > 0; --exponent) rest *= 5;
-    if (rest != 1) mulAdd(rest, 0);
+    constexpr std::int64_t kLargest = kPowersOf5.size() - 1;  // the largest power of 5 in 64 bits
+    for (; exponent >= kLargest; exponent -= kLargest) mulAdd(kPowersOf5[kLargest], 0);
+    if (exponent > 0) mulAdd(kPowersOf5[static_cast<std::size_t>(exponent)], 0);
   }
 
   // The 128 bits from bit `shift` upward; sticky tells whether any bit below
   // `shift` is set.
-  unsigned __int128 bitsFrom(std::int64_t shift, bool& sticky) const {
+  Uint128 bitsFrom(std::int64_t shift, bool& sticky) const {
     const int limbIndex = static_cast<int>(shift / 64), bitIndex = static_cast<int>(shift % 64);
     auto at = [&](int i) { return i < size_ ? limbs_[i] : std::uint64_t{0}; };
     sticky = bitIndex != 0 && (at(limbIndex) << (64 - bitIndex)) != 0;
@@ -76,15 +77,14 @@ class BigUnsigned {
       const std::uint64_t lo = at(limbIndex + w), hi = at(limbIndex + w + 1);
       word[w] = bitIndex == 0 ? lo : (lo >> bitIndex) | (hi << (64 - bitIndex));
     }
-    return (static_cast<unsigned __int128>(word[1]) << 64) | word[0];
+    return (static_cast<Uint128>(word[1]) << 64) | word[0];
   }
 
   // Long division (Knuth's algorithm D, 64-bit digits) for a quotient below
   // 2^128: returns the quotient and leaves a remainder in *this that is zero
   // exactly when the true remainder is. divisor must be nonzero; it is
   // normalised in place.
-  unsigned __int128 divideInPlace(BigUnsigned& divisor) {
-    using U128 = unsigned __int128;
+  Uint128 divideInPlace(BigUnsigned& divisor) {
     const int normalise = __builtin_clzll(divisor.limbs_[divisor.size_ - 1]);
     divisor.shiftLeft(normalise);
     shiftLeft(normalise);
@@ -97,9 +97,9 @@ class BigUnsigned {
     std::uint64_t quotient[3] = {};
     if (n == 1) {
       const std::uint64_t d = divisor.limbs_[0];
-      U128 rest = 0;
+      Uint128 rest = 0;
       for (int i = size_ - 1; i >= 0; --i) {
-        const U128 current = (rest << 64) | limbs_[i];
+        const Uint128 current = (rest << 64) | limbs_[i];
         const auto digit = static_cast<std::uint64_t>(current / d);
         if (i < 3) quotient[i] = digit;
         else if (digit != 0) std::abort();
@@ -110,8 +110,8 @@ class BigUnsigned {
     } else {
       const std::uint64_t top = divisor.limbs_[n - 1], next = divisor.limbs_[n - 2];
       for (int j = m; j >= 0; --j) {
-        const U128 numerator = (static_cast<U128>(limbs_[j + n]) << 64) | limbs_[j + n - 1];
-        U128 qhat = numerator / top, rhat = numerator % top;
+        const Uint128 numerator = (static_cast<Uint128>(limbs_[j + n]) << 64) | limbs_[j + n - 1];
+        Uint128 qhat = numerator / top, rhat = numerator % top;
         if (qhat >> 64) {
           qhat = ~std::uint64_t{0};
           rhat = numerator - qhat * top;
@@ -122,7 +122,7 @@ class BigUnsigned {
         }
         std::uint64_t carry = 0, borrow = 0;
         for (int i = 0; i < n; ++i) {
-          const U128 product = qhat * divisor.limbs_[i] + carry;
+          const Uint128 product = qhat * divisor.limbs_[i] + carry;
           carry = static_cast<std::uint64_t>(product >> 64);
           const auto low = static_cast<std::uint64_t>(product);
           const std::uint64_t u = limbs_[i + j];
@@ -130,14 +130,14 @@ class BigUnsigned {
           limbs_[i + j] = d - borrow;
           borrow = (u < low) | (d < borrow);
         }
-        const U128 taken = static_cast<U128>(carry) + borrow;
+        const Uint128 taken = static_cast<Uint128>(carry) + borrow;
         const bool negative = limbs_[j + n] < taken;
         limbs_[j + n] -= static_cast<std::uint64_t>(taken);
         if (negative) {  // qhat was one too large: add the divisor back
           --qhat;
           std::uint64_t c = 0;
           for (int i = 0; i < n; ++i) {
-            const U128 sum = static_cast<U128>(limbs_[i + j]) + divisor.limbs_[i] + c;
+            const Uint128 sum = static_cast<Uint128>(limbs_[i + j]) + divisor.limbs_[i] + c;
             limbs_[i + j] = static_cast<std::uint64_t>(sum);
             c = static_cast<std::uint64_t>(sum >> 64);
           }
@@ -148,7 +148,7 @@ class BigUnsigned {
     }
     trim();
     if (quotient[2] != 0) std::abort();
-    return (static_cast<U128>(quotient[1]) << 64) | quotient[0];
+    return (static_cast<Uint128>(quotient[1]) << 64) | quotient[0];
   }
 
  private:

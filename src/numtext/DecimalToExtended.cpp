@@ -4,6 +4,7 @@
 
 #include "BigUnsigned.h"
 #include "ExtendedRounding.h"
+#include "PowersOf10.h"
 #include "numtext/StrToFloat.h"
 
 namespace numtext::detail {
@@ -19,17 +20,6 @@ constexpr std::int64_t kMinScientificExponent = -4951;
 
 constexpr int kFastDigits = 19;     // below 2^64, so exact as an integer
 constexpr int kFastExponent = 27;   // 5^27 < 2^63: 10^27 times a 19-digit integer fits 128 bits
-
-constexpr std::uint64_t pow5(int e) {
-  std::uint64_t r = 1;
-  while (e-- > 0) r *= 5;
-  return r;
-}
-constexpr std::uint64_t pow10(int e) {
-  std::uint64_t r = 1;
-  while (e-- > 0) r *= 10;
-  return r;
-}
 
 long double finish(RoundedExtended r) {
   if (r.overflow) throw ConversionError(ConversionRule::OutOfRange);
@@ -48,12 +38,12 @@ long double fastPath(const DecimalDigits& digits) {
   forEachDigit(digits, digits.count, [&](unsigned v) { d = d * 10 + v; });
   if (digits.exponent >= 0) {
     const auto e = static_cast<int>(digits.exponent);
-    return finish(roundToExtended(static_cast<Uint128>(d) * pow5(e), e, false, digits.negative));
+    return finish(roundToExtended(static_cast<Uint128>(d) * kPowersOf5[static_cast<std::size_t>(e)], e, false, digits.negative));
   }
   const auto s = static_cast<int>(-digits.exponent);
   const int leadingZeros = __builtin_clzll(d);
   const Uint128 numerator = static_cast<Uint128>(d << leadingZeros) << 64;
-  const std::uint64_t divisor = pow5(s);
+  const std::uint64_t divisor = kPowersOf5[static_cast<std::size_t>(s)];
   const Uint128 quotient = numerator / divisor;
   const bool sticky = numerator % divisor != 0;
   return finish(roundToExtended(quotient, -s - leadingZeros - 64, sticky, digits.negative));
@@ -72,12 +62,12 @@ long double slowPath(const DecimalDigits& digits) {
   forEachDigit(digits, used, [&](unsigned v) {
     chunk = chunk * 10 + v;
     if (++chunkDigits == kFastDigits) {
-      value.mulAdd(pow10(kFastDigits), chunk);
+      value.mulAdd(kPowersOf10[kFastDigits], chunk);
       chunk = 0;
       chunkDigits = 0;
     }
   });
-  if (chunkDigits > 0) value.mulAdd(pow10(chunkDigits), chunk);
+  if (chunkDigits > 0) value.mulAdd(kPowersOf10[static_cast<std::size_t>(chunkDigits)], chunk);
   std::int64_t exponent = digits.exponent + (digits.count - used);
   if (digits.count > used) {
     value.mulAdd(10, 1);

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-namespace numtext::detail {
+#include "Uint128.h"
 
-using Uint128 = unsigned __int128;
+namespace numtext::detail {
 
 // The x87 extended format: 64-bit significand with an explicit integer bit,
 // 15-bit exponent biased by 16383. The value of significand m (integer bit

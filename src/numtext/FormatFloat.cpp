@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "GeneralForm.h"
+#include "PowersOf10.h"
+#include "Uint128.h"
 
 // How "0.00" is written below 1E18 (after the 18-digit reduction), without
 // printing the value: with |v| = m · 2^(e2 − 63), m the 64-bit significand
@@ -26,7 +28,9 @@
 namespace numtext {
 namespace {
 
-using u128 = unsigned __int128;
+using detail::kPowersOf10;
+using detail::kPowersOf5;
+using detail::Uint128;
 
 // Below 2^-9 (< 0.00196) a value shows as zero even after the 18-digit
 // reduction, which moves it by at most 5·10^-21 toward 0.005. From 2^60
@@ -35,16 +39,12 @@ constexpr int kMinBinade = -9;
 constexpr int kMaxBinade = 59;
 constexpr int kBinadeCount = kMaxBinade - kMinBinade + 1;
 
-constexpr u128 pow10Wide(int n) {
-  u128 p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
-}
+constexpr Uint128 pow10Wide(int n) { return kPowersOf10[static_cast<std::size_t>(n)]; }
 
 // 10^p10 <= 2^p2, exactly, for the small exponents the table needs.
 constexpr bool pow10AtMostPow2(int p10, int p2) {
-  if (p10 >= 0 && p2 >= 0) return pow10Wide(p10) <= (u128{1} << p2);
-  if (p10 < 0 && p2 < 0) return (u128{1} << -p2) <= pow10Wide(-p10);
+  if (p10 >= 0 && p2 >= 0) return pow10Wide(p10) <= (Uint128{1} << p2);
+  if (p10 < 0 && p2 < 0) return (Uint128{1} << -p2) <= pow10Wide(-p10);
   return p10 < 0;
 }
 
@@ -63,14 +63,14 @@ constexpr std::array<Binade, kBinadeCount> makeBinades() {
     while (pow10AtMostPow2(decade + 1, e2)) ++decade;
     const int next = decade + 1;
     const int shift = 63 - e2;  // significand = value · 2^shift
-    u128 first;                 // smallest significand with value >= 10^next
+    Uint128 first;                 // smallest significand with value >= 10^next
     if (next >= 0) {
       first = pow10Wide(next) << shift;
     } else {
-      const u128 divisor = pow10Wide(-next);
-      first = ((u128{1} << shift) + divisor - 1) / divisor;
+      const Uint128 divisor = pow10Wide(-next);
+      first = ((Uint128{1} << shift) + divisor - 1) / divisor;
     }
-    const u128 last = first - 1;
+    const Uint128 last = first - 1;
     table[e2 - kMinBinade] = {
         decade, last > std::numeric_limits<std::uint64_t>::max()
                     ? std::numeric_limits<std::uint64_t>::max()
@@ -80,13 +80,6 @@ constexpr std::array<Binade, kBinadeCount> makeBinades() {
 }
 
 constexpr std::array<Binade, kBinadeCount> kBinades = makeBinades();
-
-constexpr std::array<std::uint64_t, 21> kPow5 = [] {
-  std::array<std::uint64_t, 21> p{};
-  p[0] = 1;
-  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
-  return p;
-}();
 
 // floor(n / 10^j) for n < 2^63 as (n · multiplier) >> shift, j = 1..18:
 // multiplier = ceil(2^shift / 10^j), shift = 63 + ceil(log2 10^j), so the
@@ -101,20 +94,19 @@ struct Reciprocal {
 constexpr std::array<Reciprocal, 19> kReciprocalsOfPow10 = [] {
   std::array<Reciprocal, 19> table{};
   for (int j = 1; j < 19; ++j) {
-    const u128 divisor = pow10Wide(j);
+    const Uint128 divisor = pow10Wide(j);
     int log2Ceiling = 0;
-    while ((u128{1} << log2Ceiling) < divisor) ++log2Ceiling;
+    while ((Uint128{1} << log2Ceiling) < divisor) ++log2Ceiling;
     const int shift = 63 + log2Ceiling;
-    const u128 multiplier = ((u128{1} << shift) + divisor - 1) / divisor;
+    const Uint128 multiplier = ((Uint128{1} << shift) + divisor - 1) / divisor;
     table[static_cast<std::size_t>(j)] = {static_cast<std::uint64_t>(multiplier), shift - 64};
   }
   return table;
 }();
 
-constexpr std::uint64_t k1E8 = 100'000'000;
-constexpr std::uint64_t k1E16 = 10'000'000'000'000'000;
-constexpr std::uint64_t k1E17 = 100'000'000'000'000'000;
-constexpr std::uint64_t k1E18 = 1'000'000'000'000'000'000;
+constexpr std::uint64_t k1E8 = kPowersOf10[8];
+constexpr std::uint64_t k1E17 = kPowersOf10[17];
+constexpr std::uint64_t k1E18 = kPowersOf10[18];
 
 // The eight decimal digits of v < 10^8 as ASCII, first digit in the lowest
 // byte, by splitting into lanes (4+4 digits, then 2-digit pairs, then single
@@ -133,19 +125,12 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-constexpr std::array<std::uint64_t, 20> kPow10 = [] {
-  std::array<std::uint64_t, 20> p{};
-  p[0] = 1;
-  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-  return p;
-}();
-
 // Number of decimal digits of v, 1 for 0.
 inline int digitCount(std::uint64_t v) noexcept {
   const std::uint64_t w = v | 1;  // same count, and 0 counts as 1
   const int bits = 64 - __builtin_clzll(w);
   const int guess = (bits * 1233) >> 12;  // floor(bits · log10 2)
-  return guess + (w >= kPow10[static_cast<std::size_t>(guess)] ? 1 : 0);
+  return guess + (w >= kPowersOf10[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
 // Writes [-]integerPart<separator>cents; integerPart < 10^18, cents < 100.
@@ -254,7 +239,7 @@ int fixed2FromBits(ExtendedBits bits, char separator, char* out) noexcept {
   // 18-digit reduction: r18 = round-half-even(|v| · 10^k), 10^17 <= r18 <= 10^18.
   const int k = 17 - decade;
   const int shift = decade + 46 - e2;
-  const u128 scaled = static_cast<u128>(significand) * kPow5[static_cast<std::size_t>(k)];
+  const Uint128 scaled = static_cast<Uint128>(significand) * kPowersOf5[static_cast<std::size_t>(k)];
   const std::uint64_t truncated = static_cast<std::uint64_t>(scaled >> shift);
   const std::uint64_t remainder =
       static_cast<std::uint64_t>(scaled) & ((std::uint64_t{1} << shift) - 1);
@@ -268,9 +253,9 @@ int fixed2FromBits(ExtendedBits bits, char separator, char* out) noexcept {
   if (k >= 3) {
     // floor((r18 + unit/2) / unit), unit = 10^(k-2) even: rounds half up.
     const Reciprocal& unit = kReciprocalsOfPow10[static_cast<std::size_t>(k - 2)];
-    const std::uint64_t halfUnit = 5 * kPow10[static_cast<std::size_t>(k - 3)];
+    const std::uint64_t halfUnit = 5 * kPowersOf10[static_cast<std::size_t>(k - 3)];
     const std::uint64_t hundredths =
-        static_cast<std::uint64_t>((static_cast<u128>(r18 + halfUnit) * unit.multiplier) >> 64) >>
+        static_cast<std::uint64_t>((static_cast<Uint128>(r18 + halfUnit) * unit.multiplier) >> 64) >>
         unit.highShift;
     integerPart = hundredths / 100;
     cents = static_cast<unsigned>(hundredths % 100);

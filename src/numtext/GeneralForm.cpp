@@ -4,10 +4,11 @@
 #include <cfenv>
 #include <cstdio>
 
+#include "PowersOf10.h"
+#include "Uint128.h"
+
 namespace numtext::detail {
 namespace {
-
-using u128 = unsigned __int128;
 
 // 10^-q ≈ (high · 2^64 + low) · 2^-exponent, high >= 2^63, never above the
 // true value and less than 2 units of low below it. Built by dividing a
@@ -29,9 +30,9 @@ constexpr std::array<InversePowerOf10, kMaxInverseExponent + 1> kInversePowersOf
   for (int q = 0;; ++q) {
     table[static_cast<std::size_t>(q)] = {a[0], a[1], exponent - 128};
     if (q == kMaxInverseExponent) break;
-    u128 remainder = 0;
+    Uint128 remainder = 0;
     for (std::uint64_t& limb : a) {
-      const u128 current = (remainder << 64) | limb;
+      const Uint128 current = (remainder << 64) | limb;
       limb = static_cast<std::uint64_t>(current / 10);
       remainder = current % 10;
     }
@@ -44,9 +45,6 @@ constexpr std::array<InversePowerOf10, kMaxInverseExponent + 1> kInversePowersOf
   return table;
 }();
 
-constexpr std::uint64_t k1E17 = 100'000'000'000'000'000;
-constexpr std::uint64_t k1E18 = 1'000'000'000'000'000'000;
-
 }  // namespace
 
 bool roundTo18DigitsQuick(std::uint64_t significand, int binaryExponent,
@@ -58,15 +56,15 @@ bool roundTo18DigitsQuick(std::uint64_t significand, int binaryExponent,
     const InversePowerOf10& inverse = kInversePowersOf10[static_cast<std::size_t>(decade - 17)];
     // product = significand · (high · 2^64 + low), 192 bits; upper holds
     // its bits 64 to 191 (no overflow: the sum stays below 2^128 − 2^64).
-    const u128 lowProduct = static_cast<u128>(significand) * inverse.low;
-    const u128 upper = static_cast<u128>(significand) * inverse.high + (lowProduct >> 64);
+    const Uint128 lowProduct = static_cast<Uint128>(significand) * inverse.low;
+    const Uint128 upper = static_cast<Uint128>(significand) * inverse.high + (lowProduct >> 64);
     // The product has `fractionBits` bits below the units; 62 to 72 of them
     // lie in upper.
     const int fractionBits = inverse.exponent + 63 - binaryExponent - 64;
-    const u128 integer = upper >> fractionBits;
-    if (integer >= k1E18) continue;  // the next decade
-    const u128 fraction = upper & ((u128{1} << fractionBits) - 1);
-    const u128 half = u128{1} << (fractionBits - 1);
+    const Uint128 integer = upper >> fractionBits;
+    if (integer >= kPowersOf10[18]) continue;  // the next decade
+    const Uint128 fraction = upper & ((Uint128{1} << fractionBits) - 1);
+    const Uint128 half = Uint128{1} << (fractionBits - 1);
     // The true fraction exceeds the computed one by less than 2^65 units of
     // the product, i.e. 2 units of `fraction` (plus the dropped low word).
     std::uint64_t r18;
@@ -77,7 +75,7 @@ bool roundTo18DigitsQuick(std::uint64_t significand, int binaryExponent,
     } else {
       return false;
     }
-    result = r18 == k1E18 ? Decimal18{k1E17, decade + 1} : Decimal18{r18, decade};
+    result = r18 == kPowersOf10[18] ? Decimal18{kPowersOf10[17], decade + 1} : Decimal18{r18, decade};
     return true;
   }
   return false;
@@ -110,11 +108,12 @@ Decimal18 roundTo18Digits(long double magnitude) noexcept {
 }
 
 int writeGeneralForm(bool negative, Decimal18 value, char separator, char* out) noexcept {
-  std::uint64_t digits = value.significand / 1000;
+  // 18 digits to 15: drop three, the dropped 5 or more rounding up.
+  std::uint64_t digits = value.significand / kPowersOf10[3];
   int exponent = value.exponent;
-  if (value.significand % 1000 >= 500) {
-    if (++digits == 1'000'000'000'000'000) {
-      digits = 100'000'000'000'000;
+  if (value.significand % kPowersOf10[3] >= 5 * kPowersOf10[2]) {
+    if (++digits == kPowersOf10[15]) {
+      digits = kPowersOf10[14];
       ++exponent;
     }
   }

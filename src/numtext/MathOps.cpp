@@ -1,7 +1,5 @@
 #include "numtext/MathOps.h"
 
-#include <cmath>
-
 #include "numtext/FloatFault.h"
 
 namespace numtext {
@@ -16,12 +14,6 @@ std::int64_t Trunc(long double value) {
   // comparisons.
   if (!(value >= -kTwo63 && value < kTwo63)) throw FloatFault(FloatFaultRule::InvalidOperation);
   return static_cast<std::int64_t>(value);  // the conversion truncates toward zero
-}
-
-long double Sin(long double value) {
-  if (std::isnan(value)) return value;
-  if (!(std::fabs(value) < kTwo63)) return 0.0L;
-  return sinl(value);
 }
 
 }  // namespace numtext

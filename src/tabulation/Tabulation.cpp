@@ -6,9 +6,9 @@
 #include <new>
 
 #include "PageWarmer.h"
-#include "SineKernel.h"
 #include "numtext/FloatFault.h"
 #include "numtext/MathOps.h"
+#include "numtext/SineKernel.h"
 #include "numtext/StrToFloat.h"
 
 namespace tabulation {
@@ -102,7 +102,7 @@ void fillSquare(double* x, double* y, std::size_t count, long double step) {
 // the sine takes is always complete. Tried a chain pass followed by a sine
 // pass: 16.1 ns a point against 10.4 interleaved.
 void fillSine(double* x, double* y, std::size_t count, long double step) {
-  using namespace detail;
+  using namespace numtext::detail;
   constexpr std::size_t kLanes = kLaneCount;
   LaneMask outOfRange{};
   for (std::size_t k = 1; k < std::min(kLanes, count); ++k) x[k] = nextX(step, x[k - 1]);
@@ -124,7 +124,7 @@ void fillSine(double* x, double* y, std::size_t count, long double step) {
   }
   bool anyOutOfRange = false;
   for (std::size_t lane = 0; lane < kLanes; ++lane) anyOutOfRange |= outOfRange[lane] != 0;
-  if (anyOutOfRange) sineOutOfRange(x, y, count);
+  if (anyOutOfRange) sineBeyondFastLimit(x, y, count);
 }
 
 Outcome refused(DataError error) { return {nullptr, error}; }
@@ -142,15 +142,8 @@ DataError dataErrorOf(numtext::FloatFaultRule rule) {
 
 // The whole result is computed before it is handed out; any failure returns
 // no points at all, so the caller's table and graph keep the previous run
-// instead of showing part of this one.
-//
-// Checks, in this order: end, start (NotANumber); end − start (Overflow);
-// step (NotANumber); span / step (DivisionByZero, InvalidOperation,
-// Overflow); its truncation to 64 bits (InvalidOperation); start as a double
-// (Overflow); a first step that leaves x where it was (StepTooSmall); the
-// number of points (TooManyPoints); memory (OutOfMemory); then, over the
-// computed points, x·x beyond the double range, x + step beyond it
-// (Overflow) and an x that stops moving later on (StepTooSmall).
+// instead of showing part of this one. The checks run in the order the
+// header states.
 Outcome tabulate(const Inputs& in, const numtext::TFormatSettings& settings) {
   using namespace numtext;
   try {

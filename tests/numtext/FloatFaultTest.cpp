@@ -5,9 +5,16 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <optional>
+#include <random>
+#include <string>
+
+#include "MpfrReference.h"
 
 namespace numtext {
 namespace {
@@ -82,17 +89,89 @@ TEST(CheckedArithmetic, StatusFlagsLeftByEarlierCodeDecideNothing) {
   std::feclearexcept(FE_ALL_EXCEPT);
 }
 
-TEST(CheckedArithmetic, ResultsAreTheRoundedOperations) {
-  volatile long double a = 0.1L, b = 3.0L;
-  EXPECT_EQ(a + b, checkedAdd(a, b));
-  EXPECT_EQ(a - b, checkedSub(a, b));
-  EXPECT_EQ(a * b, checkedMul(a, b));
-  EXPECT_EQ(a / b, checkedDiv(a, b));
-  EXPECT_EQ(static_cast<double>(a), checkedToDouble(a));
-  // Rounding to double at the edge: just below the overflow threshold
-  // DBL_MAX + half an ulp rounds down to DBL_MAX; the threshold itself overflows.
+bool sameValue(long double a, long double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+// A finite extended value with a random sign, significand and exponent over
+// the whole range, subnormals included; now and then one near the other
+// operand (cancellation) or near the overflow threshold.
+long double randomExtended(std::mt19937_64& random, long double other) {
+  const long double significand = std::ldexp(static_cast<long double>(random() | (std::uint64_t{1} << 63)), -63);
+  long double v;
+  switch (random() % 8) {
+    case 0: v = std::ldexp(significand, static_cast<int>(16383 - random() % 4)); break;
+    case 1: v = std::ldexp(significand, static_cast<int>(-16382 - random() % 63)); break;
+    case 2:
+      if (other != 0) {
+        v = other * (1 + std::ldexp(static_cast<long double>(random() % 1024), -60));
+        break;
+      }
+      [[fallthrough]];
+    default: v = std::ldexp(significand, static_cast<int>(random() % 32766) - 16382);
+  }
+  return (random() & 1) ? -v : v;
+}
+
+// Each result against MPFR rounding the exact result once into the extended
+// format: the same value where it is finite, an Overflow fault exactly where
+// the rounded result is beyond LDBL_MAX. Operands span the exponent range and
+// are never zero (the zero rules are in the table above).
+TEST(CheckedArithmetic, ResultsAreTheExactOperationsRoundedOnce) {
+  std::uint64_t seed = std::random_device{}();
+  if (const char* text = std::getenv("NUMTEXT_SEED")) seed = std::strtoull(text, nullptr, 10);
+  std::cout << "NUMTEXT_SEED=" << seed << "\n";
+  RecordProperty("seed", std::to_string(seed));
+  std::mt19937_64 random(seed);
+  const testsupport::MpfrFormat extended = testsupport::MpfrFormat::extended();
+  using Checked = long double (*)(long double, long double);
+  const struct {
+    const char* name;
+    Checked checked;
+    testsupport::Rounded (*reference)(const testsupport::Rounded&, const testsupport::Rounded&);
+  } operations[] = {
+      {"+", checkedAdd, [](const testsupport::Rounded& a, const testsupport::Rounded& b) { return a + b; }},
+      {"-", checkedSub, [](const testsupport::Rounded& a, const testsupport::Rounded& b) { return a - b; }},
+      {"*", checkedMul, [](const testsupport::Rounded& a, const testsupport::Rounded& b) { return a * b; }},
+      {"/", checkedDiv, [](const testsupport::Rounded& a, const testsupport::Rounded& b) { return a / b; }},
+  };
+  int overflows = 0, reported = 0;
+  for (int i = 0; i < 40000 && reported < 10; ++i) {
+    const long double a = randomExtended(random, 0.0L);
+    const long double b = i % 50 == 0 ? 0.1L : randomExtended(random, a);
+    for (const auto& op : operations) {
+      const testsupport::Rounded expected = op.reference({extended, a}, {extended, b});
+      const std::optional<FloatFaultRule> fault = faultOf([&] { op.checked(a, b); });
+      if (expected.isInf()) {
+        ++overflows;
+        if (fault != FloatFaultRule::Overflow && reported++ < 10)
+          ADD_FAILURE() << std::hexfloat << a << " " << op.name << " " << b << " must overflow (NUMTEXT_SEED=" << seed
+                        << ")";
+      } else if (fault || !sameValue(op.checked(a, b), expected.value())) {
+        if (reported++ < 10)
+          ADD_FAILURE() << std::hexfloat << a << " " << op.name << " " << b << " = "
+                        << (fault ? 0.0L : op.checked(a, b)) << (fault ? " (a fault)" : "") << ", exactly rounded "
+                        << expected.value() << " (NUMTEXT_SEED=" << seed << ")";
+      }
+    }
+  }
+  EXPECT_GT(overflows, 0);  // the operands reached the top of the range
+}
+
+// To double: once rounded, overflow beyond the threshold DBL_MAX + half an
+// ulp (which itself overflows: the tie goes to the even, infinite, side).
+TEST(CheckedArithmetic, ToDoubleIsRoundedOnce) {
+  const testsupport::MpfrFormat binary64 = testsupport::MpfrFormat::binary64();
   const long double threshold = static_cast<long double>(DBL_MAX) + std::ldexp(1.0L, 1023 - 53);
+  const long double cases[] = {0.1L, -1.0L / 3, 1e300L, 0x1.fffffffffffff7ffp-1L, 0x1.fffffffffffff8p-1L,
+                               std::ldexp(1.5L, -1074), std::ldexp(1.0L, -1075), std::ldexp(0x1.8p0L, -1075),
+                               -1e-400L, std::nextafter(threshold, 0.0L)};
+  for (long double v : cases) {
+    SCOPED_TRACE(testing::Message() << std::hexfloat << v);
+    const testsupport::Rounded expected(binary64, v);
+    ASSERT_FALSE(expected.isInf());
+    EXPECT_TRUE(sameValue(checkedToDouble(v), expected.toDouble()));
+  }
   EXPECT_EQ(DBL_MAX, checkedToDouble(std::nextafter(threshold, 0.0L)));
+  ASSERT_TRUE(testsupport::Rounded(binary64, threshold).isInf());
   EXPECT_EQ(FloatFaultRule::Overflow, faultOf([&] { checkedToDouble(threshold); }));
 }
 

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <limits>
+#include <random>
+#include <string>
+
+#include "MpfrReference.h"
+#include "UlpDistance.h"
 
 #include "numtext/FloatFault.h"
 #include "numtext/IntToStr.h"
@@ -52,34 +60,67 @@ TEST(Trunc, NaNAndValuesOutsideSigned64BitsAreInvalid) {
   }
 }
 
-TEST(Sin, AccurateBelowTwoToThe63) {
-  // Reference values to 30 digits from a 300-bit evaluation.
-  const struct {
-    long double x, expected;
-  } cases[] = {
-      {10.0L, -0.544021110889369813404747661851L},
-      {kTwo63 - 1, 0.530335266220223799221565698862L},
-      {4611686018427387904.0L, -0.702922443619208876415381557847L},  // 2^62
-      // The extended value nearest pi: the x87 instruction's short pi gets
-      // this wrong from the third digit.
-      {3.14159265358979323851280895940618620443274267017841339111328125L, -5.01655761266833202355732708033e-20L},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<double>(c.x));
-    const long double ulp = std::nextafter(std::fabs(c.expected), LDBL_MAX) - std::fabs(c.expected);
-    EXPECT_LE(std::fabs(Sin(c.x) - c.expected), 2 * ulp);
-    EXPECT_LE(std::fabs(Sin(-c.x) + c.expected), 2 * ulp);
+// Arguments the fast reduction takes, its edge, and the ones past it up to
+// the largest double, with the double nearest to a multiple of π/2 that is
+// hardest to reduce (6381956970095103·2^797, a fraction of about 2^-61 of
+// π/2 from one).
+TEST(Sin, WithinOneUlpOfTheCorrectlyRoundedSine) {
+  const double cases[] = {0.0, 1e-310, 1e-8, 0.5, 1.0, 10.0, 0x1.921fb54442d18p+1, 1e6, 0x1p21,
+                          0x1p21 + 0.25, 0x1p21 + 2, 1e7, 0x1p62, 0x1.fffffffffffffp62, 0x1p63, 9.3e18,
+                          1e19, 1e22, 1e100, 1e300, 0x1.6ac5b262ca1ffp+849, DBL_MAX};
+  for (double x : cases) {
+    for (double signedX : {x, -x}) {
+      SCOPED_TRACE(testing::Message() << std::hexfloat << signedX);
+      const double y = Sin(signedX);
+      EXPECT_LE(ulpDistance(y, testsupport::correctlyRoundedSin(signedX)), 1u) << std::hexfloat << y;
+      EXPECT_EQ(y, -Sin(-signedX));  // odd (the sign of a zero result may be lost)
+    }
   }
-  EXPECT_TRUE(std::signbit(Sin(-0.0L)));
 }
 
-TEST(Sin, MagnitudeTwoToThe63OrMoreGivesZero) {
-  for (long double x : {kTwo63, -kTwo63, 1e30L, -LDBL_MAX, std::numeric_limits<long double>::infinity(),
-                        -std::numeric_limits<long double>::infinity()}) {
-    SCOPED_TRACE(static_cast<double>(x));
-    EXPECT_EQ(0.0L, Sin(x));
+// What the table shows for arguments that gave 0 when they were cut off at
+// 2^63 (hand-checked to two decimals against a 300-bit evaluation).
+TEST(Sin, LargeArgumentsAreNotZero) {
+  const struct {
+    double x, expected;
+  } cases[] = {{9.3e18, -0.81}, {1e19, -0.93}, {1e22, -0.85}, {1e100, -0.38}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_NEAR(c.expected, Sin(c.x), 0.005);
   }
-  EXPECT_TRUE(std::isnan(Sin(std::numeric_limits<long double>::quiet_NaN())));
+}
+
+// Sign, exponent and significand drawn uniformly, so every binade from the
+// subnormals to DBL_MAX is as likely as the next.
+TEST(Sin, RandomDoublesOverTheWholeRangeWithinOneUlp) {
+  std::uint64_t seed = std::random_device{}();
+  if (const char* text = std::getenv("NUMTEXT_SEED")) seed = std::strtoull(text, nullptr, 10);
+  std::cout << "NUMTEXT_SEED=" << seed << "\n";
+  RecordProperty("seed", std::to_string(seed));
+  std::mt19937_64 random(seed);
+  std::uniform_int_distribution<std::uint64_t> biased(0, 0x7FE);
+  int reported = 0;
+  std::size_t differing = 0;
+  constexpr int kCount = 200000;
+  for (int i = 0; i < kCount; ++i) {
+    const std::uint64_t bits = (random() & 0x800FFFFFFFFFFFFFu) | (biased(random) << 52);
+    const double x = std::bit_cast<double>(bits);
+    const double y = Sin(x), reference = testsupport::correctlyRoundedSin(x);
+    const std::uint64_t distance = ulpDistance(y, reference);
+    differing += distance != 0;
+    if (distance > 1 && reported++ < 10)
+      ADD_FAILURE() << std::hexfloat << "sin " << x << " = " << y << ", correctly rounded " << reference
+                    << " (NUMTEXT_SEED=" << seed << ")";
+  }
+  std::cout << differing << " of " << kCount << " one ulp from the correctly rounded sine\n";
+}
+
+TEST(Sin, InfinitiesAndNaNGiveNaN) {
+  for (double x : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(std::isnan(Sin(x)));
+  }
 }
 
 TEST(IntToStr, PlainDecimalDigits) {

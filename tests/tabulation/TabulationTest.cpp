@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "MpfrReference.h"
 #include "UlpDistance.h"
 #include "numtext/FormatFloat.h"
 #include "numtext/IntToStr.h"
-#include "numtext/MathOps.h"
 #include "numtext/StrToFloat.h"
 
 namespace {
@@ -48,8 +48,8 @@ void expectXIsRepeatedSum(const Points& points, long double start, long double s
 }
 
 // y = x·x formed in extended and rounded to double; sin x within one unit in
-// the last place of the extended sine rounded to double; no y at all when no
-// function is selected.
+// the last place of the correctly rounded sine; no y at all when no function
+// is selected.
 void expectYFollowsFunction(const Points& points, int function) {
   if (function != kSquare && function != kSine) {
     EXPECT_FALSE(points.hasY());
@@ -69,7 +69,7 @@ void expectYFollowsFunction(const Points& points, int function) {
         return;
       }
     } else {
-      const double reference = static_cast<double>(numtext::Sin(x));
+      const double reference = testsupport::correctlyRoundedSin(x);
       if (ulpDistance(y, reference) > 1) {
         ADD_FAILURE() << "y of point " << k << " (x = " << x << ") is " << y << ", sine " << reference;
         return;
@@ -177,6 +177,8 @@ const Case kCases[] = {
     // The end text is read before the step.
     {"BadEndAndZeroStep_NotANumber", "0", "1x", "0", kSquare, DataError::NotANumber},
     {"SpanBeyondExtended_Overflow", "-1E4932", "1E4932", "1", kSquare, DataError::Overflow},
+    // The span is formed before the step text is read.
+    {"SpanBeyondExtendedAndBadStep_Overflow", "-1E4932", "1E4932", "x", kSquare, DataError::Overflow},
     {"QuotientBeyondExtended_Overflow", "0", "1E4000", "1E-4000", kSquare, DataError::Overflow},
     // The truncation check comes before the cap.
     {"QuotientBeyond64Bits_InvalidOperation", "0", "1E30", "1", kSquare, DataError::InvalidOperation},
@@ -210,7 +212,9 @@ const Case kCases[] = {
     {"ZeroToMillionByTenth_10000001Points", "0", "1000000", "0,1", kNone, DataError::None, 10000001,
      {{"10000001", "1000000,00", nullptr}}},
 
-    {"SineOfAtLeast2Pow63_Zero", "1E19", "1E19", "1", kSine, DataError::None, 1, {{"1", "1E19", "0,00"}}},
+    {"SineOfAtLeast2Pow63_TheSine_WasZero", "1E19", "1E19", "1", kSine, DataError::None, 1, {{"1", "1E19", "-0,93"}}},
+    {"SineNear1E300_TheSine_WasZero", "1E300", "1,0000000000001E300", "1E287", kSine, DataError::None, 2,
+     {{"1", "1E300", "-0,82"}}},
     // No selection: no y (empty cells, no line) and the series' own red.
     {"NoFunctionNoColour_NoYAndSeriesRed", "0", "1", "0,5", kNone, DataError::None, 3, {{"3", "1,00", nullptr}},
      -1, 0x0000FF},
@@ -287,15 +291,25 @@ std::string decimalText(std::int64_t value, int decimals, char separator) {
   return (value < 0 ? "-" : "") + digits;
 }
 
-// The count rule, written out again: N = round(quotient), one less when
-// start + N·step overshoots end by more than 2·2^-52·max(|start|, |end|);
-// one point for a negative step or quotient.
+// The count rule on the extended values the reader returned, each operation
+// rounded once into extended by MPFR: quotient = (end − start) / step,
+// N = quotient rounded half away from zero, one less when
+// (start + N·step) − end exceeds 2·2^-52·max(|start|, |end|) (exact: a power
+// of two times an extended value); one point for a negative step or quotient.
 std::int64_t expectedLastIndex(long double start, long double end, long double step) {
-  const long double quotient = (end - start) / step;
-  if (step < 0 || quotient < 0) return 0;
-  std::int64_t n = std::llroundl(quotient);
-  const long double tolerance = 2 * 0x1p-52L * std::fmax(std::fabs(start), std::fabs(end));
-  if (start + static_cast<long double>(n) * step - end > tolerance) --n;
+  using testsupport::Rounded;
+  const testsupport::MpfrFormat extended = testsupport::MpfrFormat::extended();
+  const Rounded s(extended, start), e(extended, end), d(extended, step);
+  const Rounded quotient = (e - s) / d;
+  if (step < 0 || quotient.value() < 0) return 0;
+  mpfr_t nearest;
+  mpfr_init2(nearest, 64);
+  mpfr_round(nearest, quotient.get());
+  std::int64_t n = mpfr_get_sj(nearest, MPFR_RNDN);
+  mpfr_clear(nearest);
+  const Rounded reach = (s + Rounded(extended, static_cast<long double>(n)) * d) - e;
+  const long double tolerance = std::ldexp(std::max(std::fabs(start), std::fabs(end)), -51);
+  if (reach.value() > tolerance) --n;
   return n;
 }
 

@@ -9,10 +9,10 @@ namespace numtext {
 // Exact; independent of the FPU's rounding mode.
 std::int64_t Trunc(long double value);
 
-// Sine in radians, accurate to the last bit or so for every argument below
-// 2^63 in magnitude (full range reduction, not the x87 instruction's 66-bit
-// pi). Arguments of magnitude 2^63 or more (and infinities) give +0; NaN
-// gives NaN. Never throws.
-long double Sin(long double value);
+// Sine in radians of a double, within one unit in the last place of the
+// correctly rounded sine, for every finite argument (an exact argument
+// reduction over the whole double range; the run's own sine, see
+// SineKernel.h). Infinities and NaN give NaN. Never throws, no allocation.
+double Sin(double x) noexcept;
 
 }  // namespace numtext

@@ -106,16 +106,17 @@ struct Outcome {
 // span / step in extended, Trunc(quotient) must fit 64 bits. The points are
 // k = 0 … N: x_0 = start rounded to double, x_{k+1} = step + x_k formed in
 // extended and rounded to double; y_k = x_k · x_k formed in extended and
-// rounded to double (function 0) or within one ulp of Sin(x_k) rounded to
-// double (function 1). N is 0 for a negative step or a negative quotient,
+// rounded to double (function 0) or within one ulp of the correctly rounded
+// sin x_k, for every finite x_k (function 1, numtext::Sin). N is 0 for a negative step or a negative quotient,
 // else round(quotient), less one when start + N·step exceeds end by more
 // than 2·2^-52·max(|start|, |end|).
-// Errors, first found first: NotANumber (end, start, step texts in that
-// order), Overflow (span), DivisionByZero / InvalidOperation / Overflow
-// (quotient), InvalidOperation (truncation), Overflow (start as a double),
-// StepTooSmall (x_1 == x_0), TooManyPoints (N + 1 > kMaxPoints, before any
-// large allocation), OutOfMemory, then Overflow (some y or x beyond the
-// double range) and StepTooSmall (x stops growing before x_N).
+// Errors, first found first: NotANumber (end text, then start text),
+// Overflow (span, formed before the step text is read), NotANumber (step
+// text), DivisionByZero / InvalidOperation / Overflow (quotient),
+// InvalidOperation (truncation), Overflow (start as a double), StepTooSmall
+// (x_1 == x_0), TooManyPoints (N + 1 > kMaxPoints, before any large
+// allocation), OutOfMemory, then Overflow (some y or x beyond the double
+// range) and StepTooSmall (x stops growing before x_N).
 Outcome tabulate(const Inputs& inputs, const numtext::TFormatSettings& settings);
 
 }  // namespace tabulation

@@ -1,13 +1,17 @@
 #pragma once
 // The sine of several doubles at once, branch-free so that it runs in SIMD
-// registers beside the x87 chain of a run. Private to the tabulation module.
+// registers beside the x87 chain of a run. The one sine of the program: the
+// run's fill inlines sineLanes, numtext::Sin takes it one lane at a time,
+// and both send the arguments it flags to sineBeyondFastLimit.
 //
-// Why not the library: the reference is the extended sine rounded to double,
-// and glibc's sinl costs about 210 ns a call here (std::sin 11 ns, and it is
-// rounded from a double computation, not from the extended value). This
-// kernel costs about 9 ns a point on its own with two lanes (SSE2; tried four
-// lanes without AVX: 14 ns), but interleaved with the chain, whose latency
-// leaves the vector units idle, it adds only about 5 ns a point.
+// The rule: y is within one unit in the last place of the correctly rounded
+// sine of the double x, for every finite x. No C library sine is used: they
+// differ in the last bit from one library to the next, and glibc's sinl
+// costs about 210 ns a call here.
+//
+// This kernel costs about 9 ns a point on its own with two lanes (SSE2; tried
+// four lanes without AVX: 14 ns), but interleaved with the chain, whose
+// latency leaves the vector units idle, it adds only about 5 ns a point.
 //
 // Method:
 // 1. Reduction: n = nearest integer to x·2/π, r = x − n·π/2 as a pair hi + lo.
@@ -16,21 +20,21 @@
 //    difference is exact (Sterbenz) and the next two are taken with their
 //    exact errors, so r keeps about 100 correct bits even where x lies close
 //    to a multiple of π/2. That holds for |x| <= kSineFastLimit = 2^21;
-//    beyond it the lanes are flagged and the caller takes the reference.
+//    beyond it the lanes are flagged, and sineBeyondFastLimit reduces them
+//    exactly (Payne–Hanek, SineReduction.cpp) and evaluates sineOfReduced.
 // 2. sin r and cos r for |r| <= π/4 + tiny by Taylor polynomials to r^17 and
 //    r^16 (truncation below 2^-62 relative), with lo carried to first order
 //    and the leading term added last so that the final rounding dominates
 //    the error.
 // 3. The quadrant n mod 4 picks ±sin r or ±cos r.
-// Measured against sinl rounded to double: never more than one unit in the
-// last place apart; apart at all for 1.4% of 10^6 uniform arguments with
-// |x| <= 1e6 (3.0% before the square was made exact, which costs a run
-// about 1 ns a point).
+// Measured against MPFR: never more than one ulp from the correctly rounded
+// sine; one ulp off for about 1.1% of typed arguments and 0.7% of doubles
+// drawn over the whole range.
 
 #include <cstddef>
 #include <cstdint>
 
-namespace tabulation::detail {
+namespace numtext::detail {
 
 using Lanes = double __attribute__((vector_size(16)));
 using LaneMask = std::int64_t __attribute__((vector_size(16)));
@@ -67,28 +71,10 @@ inline constexpr std::int64_t kSignBit = INT64_MIN;
 inline constexpr std::int64_t kMagnitudeBits = INT64_MAX;
 }  // namespace sine
 
-// sin x for each lane; lanes with |x| > kSineFastLimit (or not finite) hold
-// an unspecified value and have their bit set in outOfRange.
-[[gnu::always_inline]] inline Lanes sineLanes(Lanes x, LaneMask& outOfRange) {
+// sin(n·π/2 + hi + lo) for each lane, where n is an integer (held as a
+// double, |n| < 2^51), |hi| <= π/4 + 2^-40 and |lo| <= ulp(hi).
+[[gnu::always_inline]] inline Lanes sineOfReduced(Lanes hi, Lanes lo, Lanes n) {
   using namespace sine;
-  const Lanes absX = (Lanes)((LaneMask)x & kMagnitudeBits);
-  outOfRange |= (LaneMask)(!(absX <= kSineFastLimit));
-
-  const Lanes n = (x * kTwoOverPi + kRoundShift) - kRoundShift;
-  const Lanes r1 = x - n * kPiOver2Piece1;
-  // Two-sums: s + e1 = r1 − n·piece2 and h + e2 = s − n·piece3, exactly.
-  const Lanes b = -(n * kPiOver2Piece2);
-  const Lanes s = r1 + b;
-  const Lanes sb = s - r1;
-  const Lanes e1 = (r1 - (s - sb)) + (b - sb);
-  const Lanes c = -(n * kPiOver2Piece3);
-  const Lanes h = s + c;
-  const Lanes hc = h - s;
-  const Lanes e2 = (s - (h - hc)) + (c - hc);
-  const Lanes tail = (e1 + e2) - n * kPiOver2Tail;
-  const Lanes hi = h + tail;
-  const Lanes lo = tail - (hi - h);
-
   // z = hi² exactly as zh + zl (Dekker's split of hi into two 26-bit halves),
   // so that the rounding of the square does not reach the result: it was
   // the largest error left, up to 0.3 ulp in cos.
@@ -118,8 +104,34 @@ inline constexpr std::int64_t kMagnitudeBits = INT64_MAX;
   return (Lanes)(picked ^ (negate & kSignBit));
 }
 
-// Overwrites y[k] with the reference numtext::Sin(x[k]) rounded to double
-// wherever |x[k]| > kSineFastLimit; for the lanes sineLanes flagged.
-void sineOutOfRange(const double* x, double* y, std::size_t count) noexcept;
+// sin x for each lane; lanes with |x| > kSineFastLimit (or not finite) hold
+// an unspecified value and have their bit set in outOfRange.
+[[gnu::always_inline]] inline Lanes sineLanes(Lanes x, LaneMask& outOfRange) {
+  using namespace sine;
+  const Lanes absX = (Lanes)((LaneMask)x & kMagnitudeBits);
+  outOfRange |= (LaneMask)(!(absX <= kSineFastLimit));
 
-}  // namespace tabulation::detail
+  const Lanes n = (x * kTwoOverPi + kRoundShift) - kRoundShift;
+  const Lanes r1 = x - n * kPiOver2Piece1;
+  // Two-sums: s + e1 = r1 − n·piece2 and h + e2 = s − n·piece3, exactly.
+  const Lanes b = -(n * kPiOver2Piece2);
+  const Lanes s = r1 + b;
+  const Lanes sb = s - r1;
+  const Lanes e1 = (r1 - (s - sb)) + (b - sb);
+  const Lanes c = -(n * kPiOver2Piece3);
+  const Lanes h = s + c;
+  const Lanes hc = h - s;
+  const Lanes e2 = (s - (h - hc)) + (c - hc);
+  const Lanes tail = (e1 + e2) - n * kPiOver2Tail;
+  const Lanes hi = h + tail;
+  const Lanes lo = tail - (hi - h);
+  return sineOfReduced(hi, lo, n);
+}
+
+// Overwrites y[k] with the sine of x[k] wherever |x[k]| > kSineFastLimit or
+// x[k] is not finite (NaN for infinities and NaN): the lanes sineLanes
+// flagged. Exact reduction of the whole double range, about 60 ns an
+// argument so reduced. No allocation.
+void sineBeyondFastLimit(const double* x, double* y, std::size_t count) noexcept;
+
+}  // namespace numtext::detail
