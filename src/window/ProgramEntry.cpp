@@ -6,6 +6,5 @@
 int runProgram() {
   Application->Initialize();
   Application->CreateForm(Form1);
-  Application->Run();
-  return 0;
+  return Application->Run();
 }
