@@ -24,10 +24,11 @@ class TApplication {
 
   // Starts the toolkit unless a QApplication already exists (then adopts it;
   // the command line is never read: the program takes none), and reads the
-  // user's decimal separator once into numtext::FormatSettings: the first
-  // character of the system locale's decimal point, which Qt takes from
-  // LC_ALL, else LC_NUMERIC, else LANG. "MS Sans Serif" is mapped to the
-  // desktop's general font where it is not installed.
+  // user's decimal separator once into numtext::FormatSettings: the system
+  // locale's decimal point, which Qt takes from LC_ALL, else LC_NUMERIC,
+  // else LANG; where that is not one ASCII character, the C library's decimal
+  // point for the same locale if it is ASCII, else '.'. "MS Sans Serif" is
+  // mapped to the desktop's general font where it is not installed.
   void Initialize();
 
   // Builds a T from its description, stores it in `reference`, makes it the
