@@ -13,6 +13,7 @@
 #include <clocale>
 #include <langinfo.h>
 
+#include "HelperThreads.h"
 #include "numtext/FormatSettings.h"
 
 namespace {
@@ -50,12 +51,14 @@ TApplication::TApplication() = default;
 TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
+  useOneMallocArena();
   if (!QApplication::instance()) {
     static int argc = 1;
     static char name[] = "functab";
     static char* argv[] = {name, nullptr};
     ownApp_ = std::make_unique<QApplication>(argc, argv);
   }
+  prepareHelperThreads();
   numtext::FormatSettings.DecimalSeparator = systemDecimalSeparator();
   const QString designFamily = QStringLiteral("MS Sans Serif");
   if (!QFontDatabase::hasFamily(designFamily)) {
