@@ -10,18 +10,35 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <clocale>
+#include <langinfo.h>
 
+#include "HelperThreads.h"
 #include "numtext/FormatSettings.h"
 
 namespace {
 TApplication theApplication;
 
-// The separator the numbers are read and written with is one byte; a locale
-// whose decimal point is not ASCII keeps the default.
+// The C library's decimal point for the numeric locale the environment
+// names (LC_ALL, else LC_NUMERIC, else LANG: the variables Qt reads too),
+// when it is one ASCII byte; else '.', the C locale's.
+char cLibraryDecimalSeparator() {
+  char separator = '.';
+  if (locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr))) {
+    const char* radix = nl_langinfo_l(RADIXCHAR, numeric);
+    if (radix && radix[0] && static_cast<unsigned char>(radix[0]) < 0x80 && !radix[1]) separator = radix[0];
+    freelocale(numeric);
+  }
+  return separator;
+}
+
+// The separator the numbers are read and written with is one byte. Qt's data
+// gives some locales a decimal point outside ASCII (U+066B for ps_AF, fa_IR,
+// ar_EG); there the C library's separator for the same locale is used.
 char systemDecimalSeparator() {
   const QString point = QLocale::system().decimalPoint();
-  if (point.isEmpty() || point.front().unicode() >= 0x80) return numtext::FormatSettings.DecimalSeparator;
-  return static_cast<char>(point.front().unicode());
+  if (point.size() == 1 && point.front().unicode() < 0x80) return static_cast<char>(point.front().unicode());
+  return cLibraryDecimalSeparator();
 }
 }  // namespace
 
@@ -34,12 +51,14 @@ TApplication::TApplication() = default;
 TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
+  useOneMallocArena();
   if (!QApplication::instance()) {
     static int argc = 1;
     static char name[] = "functab";
     static char* argv[] = {name, nullptr};
     ownApp_ = std::make_unique<QApplication>(argc, argv);
   }
+  prepareHelperThreads();
   numtext::FormatSettings.DecimalSeparator = systemDecimalSeparator();
   const QString designFamily = QStringLiteral("MS Sans Serif");
   if (!QFontDatabase::hasFamily(designFamily)) {

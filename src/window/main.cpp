@@ -1,9 +1,3 @@
-#include "Unit1.h"
-#include "qtlayer/TApplication.h"
+#include "ProgramEntry.h"
 
-int main() {
-  Application->Initialize();
-  Application->CreateForm(Form1);
-  Application->Run();
-  return 0;
-}
+int main() { return runProgram(); }

@@ -30,6 +30,14 @@ class WindowStartupTest : public QObject {
     const char* expected = std::getenv("EXPECTED_DECIMAL_SEPARATOR");
     QVERIFY2(expected && expected[0], "EXPECTED_DECIMAL_SEPARATOR must be set");
     sep_ = expected[0];
+    // The locale the case names must be there: a missing one would quietly
+    // test the C locale instead.
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+      const char* name = std::getenv(variable);
+      if (!name || !name[0]) continue;
+      QVERIFY2(testsupport::localeInstalled(name), qPrintable(QString("locale %1 is not installed").arg(name)));
+      break;
+    }
   }
 
   void separatorComesFromTheLocale() {

@@ -24,10 +24,16 @@ class TApplication {
 
   // Starts the toolkit unless a QApplication already exists (then adopts it;
   // the command line is never read: the program takes none), and reads the
-  // user's decimal separator once into numtext::FormatSettings: the first
-  // character of the system locale's decimal point, which Qt takes from
-  // LC_ALL, else LC_NUMERIC, else LANG. "MS Sans Serif" is mapped to the
-  // desktop's general font where it is not installed.
+  // user's decimal separator once into numtext::FormatSettings: the system
+  // locale's decimal point, which Qt takes from LC_ALL, else LC_NUMERIC,
+  // else LANG; where that is not one ASCII character, the C library's decimal
+  // point for the same locale if it is ASCII, else '.'. "MS Sans Serif" is
+  // mapped to the desktop's general font where it is not installed.
+  // Before anything is painted it also makes the process's helper threads
+  // cheap and fixed: one malloc arena for all threads, and the thread pool
+  // Qt paints with started now with a few threads that stay, so that a paint
+  // never waits for a thread that could not be created (memory exhausted).
+  // Call it first, before any thread is started.
   void Initialize();
 
   // Builds a T from its description, stores it in `reference`, makes it the

@@ -1,0 +1,8 @@
+#pragma once
+
+// The program's whole life: initialises the application object, creates
+// Form1 (its OnCreate runs the first computation before the window is
+// shown) and runs the event loop until the window is closed. Returns what
+// the program exits with. main is this call alone, so that tests can run
+// the program's start and end in-process.
+int runProgram();
