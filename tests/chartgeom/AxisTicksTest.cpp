@@ -92,7 +92,9 @@ TEST_P(AxisTicksTable, NiceFiniteDistinctTicks) {
     EXPECT_EQ(labels.back().find_first_of(".nNiI"), std::string::npos) << labels.back();
   }
   EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size());
-  if (!c.labels.empty()) EXPECT_EQ(labels, c.labels);
+  if (!c.labels.empty()) {
+    EXPECT_EQ(labels, c.labels);
+  }
 }
 
 const long double kBig = DBL_MAX;

@@ -305,6 +305,31 @@ class TChartTest : public QObject {
     QCOMPARE(static_cast<double>(chart_->currentView().x.hi), 1.0);
   }
 
+  // Data over [0, 1E308]: 200 notches out would show about +-5E310; the view
+  // stops at the largest doubles, paints, and zooms in again.
+  void wheelingOutStopsAtTheFiniteDoubles() {
+    series()->Assign(points(101, 0, 1e308, 1, tabulation::kRed));
+    const QRectF f = chart_->plotRect();
+    const QPointF at = f.center();
+    auto wheel = [&](int delta) {
+      QWheelEvent e(at, chart_->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QApplication::sendEvent(chart_.get(), &e);
+    };
+    for (int i = 0; i < 200; ++i) wheel(-120);
+    const chartgeom::View out = chart_->currentView();
+    const long double big = std::numeric_limits<double>::max();
+    QVERIFY2(out.x.lo >= -big && out.x.hi <= big,
+             qPrintable(QString::number(static_cast<double>(out.x.lo)) + " " + QString::number(static_cast<double>(out.x.hi))));
+    QVERIFY(out.y.lo >= -big && out.y.hi <= big);
+    QVERIFY(out.x.hi - out.x.lo > 1e308L);
+    render();
+    wheel(120);
+    const chartgeom::View in = chart_->currentView();
+    QVERIFY(in.x.hi - in.x.lo < (out.x.hi - out.x.lo) * 0.81L);
+    QVERIFY(in.x.lo >= -big && in.x.hi <= big);
+  }
+
   void hoverShowsThePointAsTheTableDoes() {
     series()->Assign(points(101, 0, 10, 0, tabulation::kRed));
     QTest::mouseMove(chart_.get(), pixelOf(0.5, 0.25) + QPoint(2, -1));
