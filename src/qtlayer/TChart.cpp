@@ -18,11 +18,14 @@ using chartgeom::ViewTransform;
 
 namespace {
 
-constexpr int kMargin = 4;
-constexpr int kTickLength = 4;
+using chartgeom::kTickLength;
 constexpr int kDragThreshold = 3;   // pixels a drag must cover to count
 constexpr double kHoverReach = 12;  // pixels from the pointer a hovered point may be
 constexpr double kWheelZoom = 0.8;  // view scale per wheel notch
+
+const QString kLegendText = QStringLiteral("Series1");
+
+QRectF toQRectF(const chartgeom::Rect& r) { return QRectF(r.left, r.top, r.width, r.height); }
 
 QColor toQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 TColor toTColor(const QColor& c) {
@@ -107,63 +110,29 @@ void TChart::setView(const View& v) {
 }
 
 TChart::Layout TChart::computeLayout() {
-  Layout l;
-  l.view = currentView();
+  const View view = currentView();
   const QFontMetrics fm = fontMetrics();
-  const int lineH = fm.height();
-  const double w = width(), h = height();
-
-  double top = kMargin;
-  if (!title_.isEmpty()) {
-    l.title = QRectF(0, top, w, lineH);
-    top += lineH + 2;
-  }
-  double right = w - kMargin;
-  if (legendVisible_) {
-    const double lw = fm.horizontalAdvance(QStringLiteral("Series1")) + 28;
-    const double lh = lineH + 8;
-    l.legend = QRectF(right - lw, (h - lh) / 2, lw, lh);
-    right -= lw + kMargin;
-  }
-  const double bottom = h - kMargin - lineH - kTickLength - 1;
-
-  // Depth first (it takes room from both sides), then the y labels' width,
-  // then as many x labels as fit without touching.
-  const double areaW = std::max(1.0, right - kMargin), areaH = std::max(1.0, bottom - top);
-  l.depth = view3D_ ? std::round(std::min(areaW, areaH) * chart3DPercent_ / 200.0) : 0;
-  const double frontTop = top + l.depth + lineH / 2.0;
-  const double frontH = std::max(1.0, bottom - frontTop);
-
-  l.yLabels = hasY_;
-  l.yTicks = chartgeom::axisTicks(l.view.y, std::max(1, static_cast<int>(frontH / (lineH * 1.8))));
-  l.yFormat = chartgeom::labelFormat(l.yTicks);
-  const int yLabelW = l.yLabels ? widestLabel(fm, l.yTicks, l.yFormat) : 0;
-  l.xLabels = hasX_;
-  l.xTicks = chartgeom::axisTicks(l.view.x, 10);
-  l.xFormat = chartgeom::labelFormat(l.xTicks);
-  double halfLast = l.xLabels ? widestLabel(fm, l.xTicks, l.xFormat) / 2.0 : 0;
-  // Room for the y labels, and for half an x label at the left end.
-  const double left = std::max(kMargin + yLabelW + kTickLength + 2.0, kMargin + halfLast);
-  double frontW = std::max(1.0, right - l.depth - std::max(0.0, halfLast - l.depth) - left);
-  for (int want = std::max(1, static_cast<int>(frontW / 40)); l.xLabels; want = want * 2 / 3) {
-    l.xTicks = chartgeom::axisTicks(l.view.x, std::max(1, want));
-    l.xFormat = chartgeom::labelFormat(l.xTicks);
-    const int lw = widestLabel(fm, l.xTicks, l.xFormat);
-    const double spacing = l.xTicks.count > 1 ? frontW / ((l.view.x.hi - l.view.x.lo) / l.xTicks.step) : frontW;
-    halfLast = lw / 2.0;
-    if (want <= 1 || spacing >= lw + 10) break;
-  }
-  frontW = std::max(1.0, right - l.depth - std::max(0.0, halfLast - l.depth) - left);
-  // Whole pixels, so that the axes and the walls' edges are crisp.
-  l.front = QRectF(std::round(left), std::round(frontTop), std::max(1.0, std::floor(frontW)), std::max(1.0, std::floor(frontH)));
-  return l;
+  chartgeom::LayoutInput in;
+  in.width = width();
+  in.height = height();
+  in.lineHeight = fm.height();
+  in.hasTitle = !title_.isEmpty();
+  in.legendVisible = legendVisible_;
+  in.legendTextWidth = legendVisible_ ? fm.horizontalAdvance(kLegendText) : 0;
+  in.view3D = view3D_;
+  in.chart3DPercent = chart3DPercent_;
+  in.view = view;
+  in.xLabels = hasX_;
+  in.yLabels = hasY_;
+  return chartgeom::chartLayout(
+      in, [&fm](const chartgeom::Ticks& t, const chartgeom::LabelFormat& f) { return widestLabel(fm, t, f); });
 }
 
 ViewTransform TChart::transformOf(const Layout& l) {
-  return ViewTransform(l.view, {l.front.left(), l.front.top(), l.front.width(), l.front.height()});
+  return ViewTransform(l.view, {l.front.left, l.front.top, l.front.width, l.front.height});
 }
 
-QRectF TChart::plotRect() { return computeLayout().front; }
+QRectF TChart::plotRect() { return toQRectF(computeLayout().front); }
 
 void TChart::ensurePrepared(const ViewTransform& t) {
   const AxisRange& x = t.view().x;
@@ -191,8 +160,9 @@ void TChart::paintEvent(QPaintEvent*) {
   // The axes over the line, which may cross the plot's front edges.
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(QPen(palette().color(QPalette::WindowText), 1));
-  p.drawLine(l.front.bottomLeft(), l.front.topLeft());
-  p.drawLine(l.front.bottomLeft(), l.front.bottomRight());
+  const QRectF f = toQRectF(l.front);
+  p.drawLine(f.bottomLeft(), f.topLeft());
+  p.drawLine(f.bottomLeft(), f.bottomRight());
   drawHover(p, l, t);
   if (drag_ == Drag::Zoom) {
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -210,10 +180,10 @@ void TChart::drawFrame(QPainter& p, const Layout& l) {
 
   if (!title_.isEmpty()) {
     p.setPen(QColor(0, 0, 128));
-    p.drawText(l.title, Qt::AlignHCenter | Qt::AlignVCenter, title_);
+    p.drawText(toQRectF(l.title), Qt::AlignHCenter | Qt::AlignVCenter, title_);
   }
 
-  const QRectF& f = l.front;
+  const QRectF f = toQRectF(l.front);
   const double d = l.depth;
   const QRectF back = f.translated(d, -d);
 
@@ -246,7 +216,7 @@ void TChart::drawFrame(QPainter& p, const Layout& l) {
       if (d > 0) p.drawLine(QPointF(f.left(), py), QPointF(back.left(), py - d));
       p.setPen(ink);
       p.drawLine(QPointF(f.left() - kTickLength, py), QPointF(f.left(), py));
-      const QRectF box(0, py - fm.height() / 2.0, f.left() - kTickLength - 2, fm.height());
+      const QRectF box(0, py - fm.height() / 2.0, f.left() - kTickLength - chartgeom::kYLabelGap, fm.height());
       p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label(v, l.yFormat));
     }
   }
@@ -262,17 +232,18 @@ void TChart::drawFrame(QPainter& p, const Layout& l) {
       p.drawLine(QPointF(px, f.bottom()), QPointF(px, f.bottom() + kTickLength));
       const QString s = label(v, l.xFormat);
       const double w = fm.horizontalAdvance(s);
-      p.drawText(QRectF(px - w / 2 - 1, f.bottom() + kTickLength + 1, w + 2, fm.height()),
+      p.drawText(QRectF(px - w / 2 - 1, f.bottom() + kTickLength + chartgeom::kXLabelGap, w + 2, fm.height()),
                  Qt::AlignCenter, s);
     }
   }
-  if (!l.legend.isEmpty()) {
+  if (!l.legend.empty()) {
+    const QRectF legend = toQRectF(l.legend);
     p.setPen(ink);
     p.setBrush(Qt::white);
-    p.drawRect(l.legend);
-    const QRectF swatch(l.legend.left() + 6, l.legend.center().y() - 1, 14, 3);
+    p.drawRect(legend);
+    const QRectF swatch(legend.left() + 6, legend.center().y() - 1, 14, 3);
     p.fillRect(swatch, toQColor(series_->SeriesColor()));
-    p.drawText(l.legend.adjusted(24, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Series1"));
+    p.drawText(legend.adjusted(24, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, kLegendText);
   }
 }
 
@@ -296,7 +267,8 @@ void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) {
   if (e < v.size()) ++e;
 
   const double d = l.depth;
-  const QRectF clip = l.front.united(l.front.translated(d, -d)).adjusted(0, 0, 1, 1);
+  const QRectF front = toQRectF(l.front);
+  const QRectF clip = front.united(front.translated(d, -d)).adjusted(0, 0, 1, 1);
   p.save();
   p.setClipRect(clip);
 
@@ -317,7 +289,7 @@ void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) {
   const bool oneLine = std::none_of(v.begin() + static_cast<std::ptrdiff_t>(b) + 1,
                                     v.begin() + static_cast<std::ptrdiff_t>(e),
                                     [](const chartgeom::Vertex& a) { return a.moveTo; });
-  if (uniform && oneLine && static_cast<double>(m) > l.front.width()) {
+  if (uniform && oneLine && static_cast<double>(m) > l.front.width) {
     std::vector<chartgeom::PixelVertex> pv(m);
     for (std::size_t k = 0; k < m; ++k) pv[k] = {pts[k].x(), pts[k].y(), k == 0 || v[b + k].moveTo};
     const std::vector<chartgeom::Span> spans =
@@ -405,7 +377,7 @@ void TChart::drawHover(QPainter& p, const Layout& l, const ViewTransform& t) {
   const std::size_t i = *hovered_;
   const double yv = series_->YValue(i);
   const double px = t.toPixelX(series_->XValue(i));
-  const double py = std::isnan(yv) ? l.front.bottom() : t.toPixelY(yv);
+  const double py = std::isnan(yv) ? l.front.top + l.front.height : t.toPixelY(yv);
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setPen(QPen(palette().color(QPalette::WindowText), 1));
   p.setBrush(Qt::NoBrush);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "chartgeom/ChartLayout.h"
 #include "chartgeom/Decimation.h"
 #include "chartgeom/ViewTransform.h"
 #include "qtlayer/TLineSeries.h"
@@ -97,15 +98,7 @@ class TChart : public QWidget {
 
  private:
   // Where everything goes for the current size, font, title and view.
-  struct Layout {
-    chartgeom::View view;
-    QRectF front;          // the data plane; the data maps onto it
-    double depth = 0;      // the back wall's offset, right and up, in pixels
-    QRectF title, legend;  // legend empty when hidden
-    chartgeom::Ticks xTicks, yTicks;
-    chartgeom::LabelFormat xFormat, yFormat;
-    bool xLabels = false, yLabels = false;
-  };
+  using Layout = chartgeom::ChartLayout;
   struct Prepared {
     bool valid = false;
     int columns = 0;
