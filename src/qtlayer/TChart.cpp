@@ -10,7 +10,9 @@
 #include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 #include "numtext/IntToStr.h"
-#include "chartgeom/RibbonSpans.h"
+#include "ChartColour.h"
+#include "RibbonPainter.h"
+#include "SegmentPainter.h"
 
 using chartgeom::AxisRange;
 using chartgeom::View;
@@ -27,7 +29,6 @@ const QString kLegendText = QStringLiteral("Series1");
 
 QRectF toQRectF(const chartgeom::Rect& r) { return QRectF(r.left, r.top, r.width, r.height); }
 
-QColor toQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 TColor toTColor(const QColor& c) {
   return static_cast<TColor>(c.red()) | static_cast<TColor>(c.green()) << 8 |
          static_cast<TColor>(c.blue()) << 16;
@@ -272,9 +273,8 @@ void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) {
   p.save();
   p.setClipRect(clip);
 
-  const bool uniform = series_->uniformColour();
-  const TColor single = series_->Count() ? series_->ValueColor(0) : series_->SeriesColor();
-  auto colourOf = [&](std::size_t i) { return uniform ? single : series_->ValueColor(i); };
+  const PointColours colourOf{series_, series_->uniformColour(),
+                              series_->Count() ? series_->ValueColor(0) : series_->SeriesColor()};
 
   std::vector<QPointF> pts;
   pts.reserve(e - b);
@@ -289,76 +289,10 @@ void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) {
   const bool oneLine = std::none_of(v.begin() + static_cast<std::ptrdiff_t>(b) + 1,
                                     v.begin() + static_cast<std::ptrdiff_t>(e),
                                     [](const chartgeom::Vertex& a) { return a.moveTo; });
-  if (uniform && oneLine && static_cast<double>(m) > l.front.width) {
-    std::vector<chartgeom::PixelVertex> pv(m);
-    for (std::size_t k = 0; k < m; ++k) pv[k] = {pts[k].x(), pts[k].y(), k == 0 || v[b + k].moveTo};
-    const std::vector<chartgeom::Span> spans =
-        chartgeom::ribbonSpans(pv.data(), m, static_cast<int>(std::floor(clip.left())),
-                               static_cast<int>(std::ceil(clip.right())), static_cast<int>(std::lround(d)));
-    // Rectangles, not one-pixel lines: they stay gapless on a high-density
-    // screen, where a logical pixel is several device pixels wide.
-    std::vector<QRect> runs;
-    runs.reserve(spans.size());
-    for (const chartgeom::Span& s : spans) runs.emplace_back(s.x, s.top, 1, s.bottom - s.top + 1);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Qt::NoPen);
-    p.setBrush(toQColor(single));
-    p.drawRects(runs.data(), static_cast<int>(runs.size()));
-    p.restore();
-    return;
-  }
-
-  // A segment ends at vertex i when i is not a moveTo; drawn in the colour of
-  // its end point. Runs of one colour are drawn together.
-  const QPointF depth(d, -d);
-  std::size_t i = 0;
-  std::vector<QPointF> line;
-  while (i < m) {
-    // A polyline: from a moveTo to before the next one.
-    std::size_t j = i + 1;
-    while (j < m && !(v[b + j].moveTo)) ++j;
-    if (j == i + 1) {
-      // A lone point: a small dot, so that it can be seen.
-      const QColor c = toQColor(colourOf(v[b + i].index));
-      p.setRenderHint(QPainter::Antialiasing, true);
-      p.setPen(Qt::NoPen);
-      p.setBrush(c);
-      p.drawEllipse(pts[i], 3.0, 3.0);
-    } else {
-      std::size_t k = i;
-      while (k + 1 < j) {
-        const TColor c = colourOf(v[b + k + 1].index);
-        std::size_t r = k + 1;
-        while (r + 1 < j && colourOf(v[b + r + 1].index) == c) ++r;
-        const QColor qc = toQColor(c);
-        if (d > 0) {
-          // The ribbon: one quadrilateral per segment, filled without
-          // antialiasing so that its colour is exact and the fill is cheap.
-          p.setRenderHint(QPainter::Antialiasing, false);
-          p.setPen(Qt::NoPen);
-          p.setBrush(qc);
-          for (std::size_t s = k; s < r; ++s) {
-            const QPointF quad[4] = {pts[s], pts[s + 1], pts[s + 1] + depth, pts[s] + depth};
-            p.drawConvexPolygon(quad, 4);
-          }
-          p.setRenderHint(QPainter::Antialiasing, true);
-          p.setBrush(Qt::NoBrush);
-          p.setPen(QPen(qc.darker(150), 0));
-          line.assign(pts.begin() + static_cast<std::ptrdiff_t>(k), pts.begin() + static_cast<std::ptrdiff_t>(r + 1));
-          for (QPointF& q : line) q += depth;
-          p.drawPolyline(line.data(), static_cast<int>(line.size()));
-          p.drawPolyline(pts.data() + k, static_cast<int>(r - k + 1));
-        } else {
-          p.setRenderHint(QPainter::Antialiasing, true);
-          p.setBrush(Qt::NoBrush);
-          p.setPen(QPen(qc, 1.5));
-          p.drawPolyline(pts.data() + k, static_cast<int>(r - k + 1));
-        }
-        k = r;
-      }
-    }
-    i = j;
-  }
+  if (colourOf.uniform && oneLine && static_cast<double>(m) > l.front.width)
+    paintRibbon(p, pts.data(), v.data() + b, m, clip, d, toQColor(colourOf.single));
+  else
+    paintSegments(p, pts.data(), v.data() + b, m, d, colourOf);
   p.restore();
 }
 
