@@ -21,9 +21,6 @@ using chartgeom::ViewTransform;
 namespace {
 
 using chartgeom::kTickLength;
-constexpr int kDragThreshold = 3;   // pixels a drag must cover to count
-constexpr double kHoverReach = 12;  // pixels from the pointer a hovered point may be
-constexpr double kWheelZoom = 0.8;  // view scale per wheel notch
 
 const QString kLegendText = QStringLiteral("Series1");
 
@@ -73,13 +70,13 @@ void TChart::setSeriesColor(const QColor& c) { series_->setSeriesColor(toTColor(
 
 void TChart::seriesReplaced() {
   zoomed_.reset();
-  hovered_.reset();
+  input_.forgetHover();
 }
 
 void TChart::seriesChanged() {
   wholeValid_ = false;
   prepared_.valid = false;
-  if (hovered_ && *hovered_ >= series_->Count()) hovered_.reset();
+  input_.pointsChanged(series_->Count());
   update();
 }
 
@@ -135,6 +132,18 @@ ViewTransform TChart::transformOf(const Layout& l) {
 
 QRectF TChart::plotRect() { return toQRectF(computeLayout().front); }
 
+ViewTransform TChart::currentTransform() { return transformOf(computeLayout()); }
+
+const chartgeom::View& TChart::wholeView() {
+  ensureWhole();
+  return whole_;
+}
+
+const std::vector<chartgeom::Vertex>& TChart::preparedFor(const ViewTransform& t) {
+  ensurePrepared(t);
+  return prepared_.vertices;
+}
+
 void TChart::ensurePrepared(const ViewTransform& t) {
   const AxisRange& x = t.view().x;
   const int columns = std::max(1, static_cast<int>(std::ceil(t.viewport().width)));
@@ -165,11 +174,11 @@ void TChart::paintEvent(QPaintEvent*) {
   p.drawLine(f.bottomLeft(), f.topLeft());
   p.drawLine(f.bottomLeft(), f.bottomRight());
   drawHover(p, l, t);
-  if (drag_ == Drag::Zoom) {
+  if (const std::optional<QRect> zoom = input_.zoomRectangle()) {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(dragStart_, dragNow_).normalized());
+    p.drawRect(*zoom);
   }
 }
 
@@ -297,8 +306,9 @@ void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) {
 }
 
 QString TChart::hoverText() const {
-  if (!hovered_) return {};
-  const std::size_t i = *hovered_;
+  const std::optional<std::size_t> hovered = input_.hovered();
+  if (!hovered) return {};
+  const std::size_t i = *hovered;
   QString s = QStringLiteral("№ п/п: ") + QString::fromStdString(numtext::IntToStr(static_cast<std::int64_t>(i) + 1)) +
               QStringLiteral("\nx: ") + fixed2(series_->XValue(i));
   const double yv = series_->YValue(i);
@@ -307,8 +317,9 @@ QString TChart::hoverText() const {
 }
 
 void TChart::drawHover(QPainter& p, const Layout& l, const ViewTransform& t) {
-  if (!hovered_ || *hovered_ >= series_->Count()) return;
-  const std::size_t i = *hovered_;
+  const std::optional<std::size_t> hovered = input_.hovered();
+  if (!hovered || *hovered >= series_->Count()) return;
+  const std::size_t i = *hovered;
   const double yv = series_->YValue(i);
   const double px = t.toPixelX(series_->XValue(i));
   const double py = std::isnan(yv) ? l.front.top + l.front.height : t.toPixelY(yv);
@@ -331,111 +342,16 @@ void TChart::drawHover(QPainter& p, const Layout& l, const ViewTransform& t) {
   p.drawText(box.adjusted(4, 3, -4, -3), 0, text);
 }
 
-void TChart::updateHover(QPoint pos) {
-  const std::optional<std::size_t> before = hovered_;
-  hovered_.reset();
-  const std::size_t n = series_->orderedCount();
-  if (n > 0) {
-    const Layout l = computeLayout();
-    const ViewTransform t = transformOf(l);
-    ensurePrepared(t);
-    const double* x = series_->xData();
-    const double* y = series_->yData();
-    double best = kHoverReach;
-    auto consider = [&](std::size_t i) {
-      if (!std::isfinite(x[i])) return;
-      const double dx = t.toPixelX(x[i]) - pos.x();
-      const bool hasValue = y && std::isfinite(y[i]);
-      const double dist = hasValue ? std::hypot(dx, t.toPixelY(y[i]) - pos.y()) : std::fabs(dx);
-      if (dist <= best) best = dist, hovered_ = i;
-    };
-    // The nearest points by x, and every prepared vertex (the peaks of a
-    // dense series) within reach of the pointer.
-    const long double cx = t.toDataX(pos.x());
-    const double* at = std::lower_bound(x, x + n, cx, [](double a, long double s) { return a < s; });
-    const std::size_t k = static_cast<std::size_t>(at - x);
-    if (k < n) consider(k);
-    if (k > 0) consider(k - 1);
-    const long double lo = t.toDataX(pos.x() - kHoverReach), hi = t.toDataX(pos.x() + kHoverReach);
-    const auto& v = prepared_.vertices;
-    auto it = std::lower_bound(v.begin(), v.end(), lo, [&](const chartgeom::Vertex& a, long double s) { return x[a.index] < s; });
-    for (; it != v.end() && x[it->index] <= hi; ++it) consider(it->index);
-  }
-  hoverPos_ = pos;
-  if (hovered_ != before) update();
-}
-
-void TChart::mousePressEvent(QMouseEvent* e) {
-  // A label left over from before the drag would name a point the pointer
-  // has left; it comes back from the point under the pointer afterwards.
-  if (hovered_) {
-    hovered_.reset();
-    update();
-  }
-  if (e->button() == Qt::LeftButton) {
-    drag_ = Drag::Zoom;
-    dragStart_ = dragNow_ = e->position().toPoint();
-  } else if (e->button() == Qt::RightButton) {
-    drag_ = Drag::Pan;
-    panLast_ = e->position().toPoint();
-  }
-}
-
-void TChart::mouseMoveEvent(QMouseEvent* e) {
-  const QPoint pos = e->position().toPoint();
-  if (drag_ == Drag::Zoom) {
-    dragNow_ = pos;
-    update();
-  } else if (drag_ == Drag::Pan) {
-    const QPoint delta = pos - panLast_;
-    panLast_ = pos;
-    if (!delta.isNull()) {
-      const Layout l = computeLayout();
-      setView(chartgeom::panByPixels(transformOf(l), delta.x(), delta.y(), whole_));
-    }
-  } else {
-    updateHover(pos);
-  }
-}
-
-void TChart::mouseReleaseEvent(QMouseEvent* e) {
-  if (drag_ == Drag::Zoom && e->button() == Qt::LeftButton) {
-    drag_ = Drag::None;
-    const QPoint end = e->position().toPoint();
-    const QPoint delta = end - dragStart_;
-    if (delta.x() > kDragThreshold && delta.y() > kDragThreshold) {
-      const Layout l = computeLayout();
-      setView(chartgeom::zoomToPixels(transformOf(l), dragStart_.x(), dragStart_.y(), end.x(), end.y(), whole_));
-    } else if (delta.x() < -kDragThreshold && delta.y() < -kDragThreshold) {
-      unzoom();
-    }
-    updateHover(end);
-    update();
-  } else if (drag_ == Drag::Pan && e->button() == Qt::RightButton) {
-    drag_ = Drag::None;
-    updateHover(e->position().toPoint());
-  }
-}
-
+void TChart::mousePressEvent(QMouseEvent* e) { input_.press(*e); }
+void TChart::mouseMoveEvent(QMouseEvent* e) { input_.move(*e); }
+void TChart::mouseReleaseEvent(QMouseEvent* e) { input_.release(*e); }
 void TChart::wheelEvent(QWheelEvent* e) {
-  const double notches = e->angleDelta().y() / 120.0;
-  if (notches == 0) return;
-  const Layout l = computeLayout();
-  const QPointF pos = e->position();
-  setView(chartgeom::zoomAtPixel(transformOf(l), pos.x(), pos.y(), std::pow(kWheelZoom, notches), whole_));
-  updateHover(pos.toPoint());
-  e->accept();
+  if (input_.wheel(*e)) e->accept();
 }
-
-void TChart::leaveEvent(QEvent*) {
-  if (hovered_) {
-    hovered_.reset();
-    update();
-  }
-}
+void TChart::leaveEvent(QEvent*) { input_.leave(); }
 
 bool TChart::event(QEvent* e) {
-  if (e->type() == QEvent::ToolTip && hovered_) {
+  if (e->type() == QEvent::ToolTip && input_.hovered()) {
     e->accept();
     return true;
   }

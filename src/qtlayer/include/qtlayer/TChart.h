@@ -12,6 +12,7 @@
 #include "chartgeom/ChartLayout.h"
 #include "chartgeom/Decimation.h"
 #include "chartgeom/ViewTransform.h"
+#include "qtlayer/ChartInput.h"
 #include "qtlayer/TLineSeries.h"
 
 class QPainter;
@@ -25,10 +26,11 @@ class QPainter;
 // the view and one view's width either side), so a repaint or a pan inside
 // that margin costs O(width) whatever the number of points.
 //
-// Interactions: left-drag a rectangle down and right to zoom into it, up and
-// left to return to the whole view; right-drag pans; the wheel zooms about the
-// cursor; hovering shows the nearest point's ordinal, x and y as the table
-// writes them. New points (Clear, Assign) show the whole series again.
+// Interactions (ChartInput): left-drag a rectangle down and right to zoom
+// into it, up and left to return to the whole view; right-drag pans; the
+// wheel zooms about the cursor; hovering shows the nearest point's ordinal, x
+// and y as the table writes them. New points (Clear, Assign) show the whole
+// series again.
 //
 // The whole view spans the points' own x and y bounds (chartgeom::axisRange);
 // the axes carry round ticks labelled in numtext::FormatSettings' separator.
@@ -81,7 +83,7 @@ class TChart : public QWidget {
   // size, font and view.
   QRectF plotRect();
   // The point the pointer hovers, if any, and the text shown for it.
-  std::optional<std::size_t> hoveredPoint() const { return hovered_; }
+  std::optional<std::size_t> hoveredPoint() const { return input_.hovered(); }
   QString hoverText() const;
   // The reduced line currently prepared (for measurements).
   std::size_t preparedVertexCount() const { return prepared_.vertices.size(); }
@@ -114,7 +116,12 @@ class TChart : public QWidget {
   static chartgeom::ViewTransform transformOf(const Layout& l);
   void ensurePrepared(const chartgeom::ViewTransform& t);
   void setView(const chartgeom::View& v);
-  void updateHover(QPoint pos);
+  // For the input: the mapping of the current layout, the whole view, the
+  // reduced line for a mapping, a zoomed view to show.
+  friend class ChartInput;
+  chartgeom::ViewTransform currentTransform();
+  const chartgeom::View& wholeView();
+  const std::vector<chartgeom::Vertex>& preparedFor(const chartgeom::ViewTransform& t);
   void drawFrame(QPainter& p, const Layout& l);
   void drawSeries(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t);
   void drawHover(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t);
@@ -135,9 +142,5 @@ class TChart : public QWidget {
 
   Prepared prepared_;
 
-  enum class Drag { None, Zoom, Pan };
-  Drag drag_ = Drag::None;
-  QPoint dragStart_, dragNow_, panLast_;
-  std::optional<std::size_t> hovered_;
-  QPoint hoverPos_;
+  ChartInput input_{*this};
 };
