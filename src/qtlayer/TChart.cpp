@@ -74,28 +74,26 @@ void TChart::seriesReplaced() {
 }
 
 void TChart::seriesChanged() {
-  wholeValid_ = false;
+  whole_.valid = false;
   prepared_.valid = false;
   input_.pointsChanged(series_->Count());
   update();
 }
 
-void TChart::ensureWhole() {
-  if (wholeValid_) return;
+const TChart::Whole& TChart::whole() const {
+  if (whole_.valid) return whole_;
   const std::size_t n = series_->orderedCount();
   const chartgeom::MinMax xs = chartgeom::ascendingFiniteRange(series_->xData(), n);
   const chartgeom::MinMax ys = chartgeom::drawableYRange(series_->xData(), series_->yData(), 0, n);
-  hasX_ = xs.found;
-  hasY_ = ys.found;
-  whole_.x = hasX_ ? chartgeom::axisRange(xs.min, xs.max) : AxisRange{0, 1};
-  whole_.y = hasY_ ? chartgeom::axisRange(ys.min, ys.max) : AxisRange{0, 1};
-  wholeValid_ = true;
+  whole_.hasX = xs.found;
+  whole_.hasY = ys.found;
+  whole_.view.x = whole_.hasX ? chartgeom::axisRange(xs.min, xs.max) : AxisRange{0, 1};
+  whole_.view.y = whole_.hasY ? chartgeom::axisRange(ys.min, ys.max) : AxisRange{0, 1};
+  whole_.valid = true;
+  return whole_;
 }
 
-View TChart::currentView() {
-  ensureWhole();
-  return zoomed_ ? *zoomed_ : whole_;
-}
+View TChart::currentView() const { return zoomed_ ? *zoomed_ : whole().view; }
 
 void TChart::unzoom() {
   zoomed_.reset();
@@ -107,8 +105,8 @@ void TChart::setView(const View& v) {
   update();
 }
 
-TChart::Layout TChart::computeLayout() {
-  const View view = currentView();
+TChart::Layout TChart::computeLayout() const {
+  const Whole& w = whole();
   const QFontMetrics fm = fontMetrics();
   chartgeom::LayoutInput in;
   in.width = width();
@@ -119,9 +117,9 @@ TChart::Layout TChart::computeLayout() {
   in.legendTextWidth = legendVisible_ ? fm.horizontalAdvance(kLegendText) : 0;
   in.view3D = view3D_;
   in.chart3DPercent = chart3DPercent_;
-  in.view = view;
-  in.xLabels = hasX_;
-  in.yLabels = hasY_;
+  in.view = zoomed_ ? *zoomed_ : w.view;
+  in.xLabels = w.hasX;
+  in.yLabels = w.hasY;
   return chartgeom::chartLayout(
       in, [&fm](const chartgeom::Ticks& t, const chartgeom::LabelFormat& f) { return widestLabel(fm, t, f); });
 }
@@ -130,28 +128,22 @@ ViewTransform TChart::transformOf(const Layout& l) {
   return ViewTransform(l.view, {l.front.left, l.front.top, l.front.width, l.front.height});
 }
 
-QRectF TChart::plotRect() { return toQRectF(computeLayout().front); }
+QRectF TChart::plotRect() const { return toQRectF(computeLayout().front); }
 
-ViewTransform TChart::currentTransform() { return transformOf(computeLayout()); }
+ViewTransform TChart::currentTransform() const { return transformOf(computeLayout()); }
 
-const chartgeom::View& TChart::wholeView() {
-  ensureWhole();
-  return whole_;
-}
+const chartgeom::View& TChart::wholeView() const { return whole().view; }
 
-const std::vector<chartgeom::Vertex>& TChart::preparedFor(const ViewTransform& t) {
-  ensurePrepared(t);
-  return prepared_.vertices;
-}
+std::size_t TChart::preparedVertexCount() const { return preparedFor(currentTransform()).size(); }
 
-void TChart::ensurePrepared(const ViewTransform& t) {
+const std::vector<chartgeom::Vertex>& TChart::preparedFor(const ViewTransform& t) const {
   const AxisRange& x = t.view().x;
   const int columns = std::max(1, static_cast<int>(std::ceil(t.viewport().width)));
   const long double colW = (x.hi - x.lo) / columns;
   if (prepared_.valid && prepared_.columns == columns &&
       std::fabs(prepared_.grid.width - colW) <= prepared_.grid.width * 1e-9L &&
       x.lo >= prepared_.covered.lo && x.hi <= prepared_.covered.hi)
-    return;
+    return prepared_.vertices;
   const long double span = x.hi - x.lo;
   prepared_.columns = columns;
   prepared_.grid = {x.lo, colW};
@@ -159,6 +151,7 @@ void TChart::ensurePrepared(const ViewTransform& t) {
   prepared_.vertices = chartgeom::decimate(series_->xData(), series_->yData(), series_->orderedCount(),
                                            prepared_.covered.lo, prepared_.covered.hi, prepared_.grid);
   prepared_.valid = true;
+  return prepared_.vertices;
 }
 
 void TChart::paintEvent(QPaintEvent*) {
@@ -182,7 +175,7 @@ void TChart::paintEvent(QPaintEvent*) {
   }
 }
 
-void TChart::drawFrame(QPainter& p, const Layout& l) {
+void TChart::drawFrame(QPainter& p, const Layout& l) const {
   const QColor panel = palette().color(QPalette::Button);
   const QColor ink = palette().color(QPalette::WindowText);
   const QColor wallLine(128, 128, 128);
@@ -257,9 +250,8 @@ void TChart::drawFrame(QPainter& p, const Layout& l) {
   }
 }
 
-void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) {
-  ensurePrepared(t);
-  const std::vector<chartgeom::Vertex>& v = prepared_.vertices;
+void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) const {
+  const std::vector<chartgeom::Vertex>& v = preparedFor(t);
   if (v.empty()) return;
   const double* x = series_->xData();
   const double* y = series_->yData();
@@ -316,7 +308,7 @@ QString TChart::hoverText() const {
   return s;
 }
 
-void TChart::drawHover(QPainter& p, const Layout& l, const ViewTransform& t) {
+void TChart::drawHover(QPainter& p, const Layout& l, const ViewTransform& t) const {
   const std::optional<std::size_t> hovered = input_.hovered();
   if (!hovered || *hovered >= series_->Count()) return;
   const std::size_t i = *hovered;

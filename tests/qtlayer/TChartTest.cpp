@@ -182,6 +182,20 @@ class TChartTest : public QObject {
     QVERIFY(chart_->preparedVertexCount() <= 10 * 3 * static_cast<std::size_t>(f.width() + 2));
   }
 
+  // The getters work out what they need: none waits for a paint or an event.
+  void gettersNeedNoPaint() {
+    series()->Assign(points(1'000'000, 0, 1000, 1, tabulation::kRed));
+    chart_->resize(300, 200);
+    const QRectF rect = chart_->plotRect();
+    const std::size_t vertices = chart_->preparedVertexCount();
+    const chartgeom::View view = chart_->currentView();
+    QVERIFY(vertices > 0);
+    QCOMPARE(static_cast<double>(view.x.hi), 1000.0);
+    render();
+    QCOMPARE(chart_->plotRect(), rect);
+    QCOMPARE(chart_->preparedVertexCount(), vertices);
+  }
+
   // Any size down to a single pixel paints without fault, dense or sparse.
   void paintsAtAnySize() {
     for (std::size_t n : {std::size_t{1}, std::size_t{101}, std::size_t{100'000}}) {

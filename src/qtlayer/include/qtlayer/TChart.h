@@ -76,17 +76,18 @@ class TChart : public QWidget {
   void setSeriesColor(const QColor& c);
 
   // The data rectangle shown, and whether it is the whole series.
-  chartgeom::View currentView();
+  chartgeom::View currentView() const;
   bool isZoomed() const { return zoomed_.has_value(); }
   void unzoom();
   // The front plane's pixel rectangle the data is mapped to, for the current
   // size, font and view.
-  QRectF plotRect();
+  QRectF plotRect() const;
   // The point the pointer hovers, if any, and the text shown for it.
   std::optional<std::size_t> hoveredPoint() const { return input_.hovered(); }
   QString hoverText() const;
-  // The reduced line currently prepared (for measurements).
-  std::size_t preparedVertexCount() const { return prepared_.vertices.size(); }
+  // The vertices of the reduced line for the current view and size (for
+  // measurements).
+  std::size_t preparedVertexCount() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -101,6 +102,14 @@ class TChart : public QWidget {
  private:
   // Where everything goes for the current size, font, title and view.
   using Layout = chartgeom::ChartLayout;
+  // The whole-series ranges, found once per change of the points.
+  struct Whole {
+    bool valid = false;
+    bool hasX = false, hasY = false;
+    chartgeom::View view{};
+  };
+  // The reduced line for one pixel grid over the view and a view's width
+  // either side of it.
   struct Prepared {
     bool valid = false;
     int columns = 0;
@@ -111,20 +120,23 @@ class TChart : public QWidget {
 
   void seriesChanged();
   void seriesReplaced();
-  void ensureWhole();
-  Layout computeLayout();
+  // Each of these works out what it needs (ranges, layout, reduced line) from
+  // the current state, through the caches: none relies on another having run.
+  const Whole& whole() const;
+  Layout computeLayout() const;
   static chartgeom::ViewTransform transformOf(const Layout& l);
-  void ensurePrepared(const chartgeom::ViewTransform& t);
+  // The reduced line for mapping t, made again when the points, the plot's
+  // width or the zoom changed or the view left the covered range.
+  const std::vector<chartgeom::Vertex>& preparedFor(const chartgeom::ViewTransform& t) const;
   void setView(const chartgeom::View& v);
-  // For the input: the mapping of the current layout, the whole view, the
-  // reduced line for a mapping, a zoomed view to show.
+  // For the input: the mapping of the current layout, the whole view, a
+  // zoomed view to show (setView), the reduced line (preparedFor).
   friend class ChartInput;
-  chartgeom::ViewTransform currentTransform();
-  const chartgeom::View& wholeView();
-  const std::vector<chartgeom::Vertex>& preparedFor(const chartgeom::ViewTransform& t);
-  void drawFrame(QPainter& p, const Layout& l);
-  void drawSeries(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t);
-  void drawHover(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t);
+  chartgeom::ViewTransform currentTransform() const;
+  const chartgeom::View& wholeView() const;
+  void drawFrame(QPainter& p, const Layout& l) const;
+  void drawSeries(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t) const;
+  void drawHover(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t) const;
 
   TLineSeries* series_;
   QString title_;
@@ -133,14 +145,11 @@ class TChart : public QWidget {
   int chart3DPercent_ = 15;
   QColor backWallColor_ = Qt::white;
   bool backWallBrushClear_ = true;
+  std::optional<chartgeom::View> zoomed_;  // none: the whole view
 
-  // Whole-series ranges, found once per change of the points.
-  bool wholeValid_ = false;
-  bool hasX_ = false, hasY_ = false;
-  chartgeom::View whole_{};
-  std::optional<chartgeom::View> zoomed_;
-
-  Prepared prepared_;
+  // Caches, cleared when the points change.
+  mutable Whole whole_;
+  mutable Prepared prepared_;
 
   ChartInput input_{*this};
 };
