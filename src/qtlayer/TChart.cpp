@@ -41,6 +41,11 @@ QString fixed2(double v) {
   return QString::fromLatin1(buf, n);
 }
 
+// "caption: value", or the value alone without a caption.
+QString captioned(const QString& caption, const QString& value) {
+  return caption.isEmpty() ? value : caption + QStringLiteral(": ") + value;
+}
+
 // Widest label of the ticks, in pixels.
 int widestLabel(const QFontMetrics& fm, const chartgeom::Ticks& t, const chartgeom::LabelFormat& f) {
   int w = 0;
@@ -65,6 +70,12 @@ void TChart::setView3D(bool v) { view3D_ = v; update(); }
 void TChart::setChart3DPercent(int p) { chart3DPercent_ = std::clamp(p, 0, 100); update(); }
 void TChart::setBackWallColor(const QColor& c) { backWallColor_ = c; update(); }
 void TChart::setBackWallBrushClear(bool c) { backWallBrushClear_ = c; update(); }
+void TChart::setHoverCaptions(const QString& ordinal, const QString& x, const QString& y) {
+  hoverCaptions_[0] = ordinal;
+  hoverCaptions_[1] = x;
+  hoverCaptions_[2] = y;
+  update();
+}
 QColor TChart::seriesColor() const { return toQColor(series_->SeriesColor()); }
 void TChart::setSeriesColor(const QColor& c) { series_->setSeriesColor(toTColor(c)); }
 
@@ -301,10 +312,10 @@ QString TChart::hoverText() const {
   const std::optional<std::size_t> hovered = input_.hovered();
   if (!hovered) return {};
   const std::size_t i = *hovered;
-  QString s = QStringLiteral("№ п/п: ") + QString::fromStdString(numtext::IntToStr(static_cast<std::int64_t>(i) + 1)) +
-              QStringLiteral("\nx: ") + fixed2(series_->XValue(i));
+  QString s = captioned(hoverCaptions_[0], QString::fromStdString(numtext::IntToStr(static_cast<std::int64_t>(i) + 1))) +
+              QLatin1Char('\n') + captioned(hoverCaptions_[1], fixed2(series_->XValue(i)));
   const double yv = series_->YValue(i);
-  if (!std::isnan(yv)) s += QStringLiteral("\ny: ") + fixed2(yv);
+  if (!std::isnan(yv)) s += QLatin1Char('\n') + captioned(hoverCaptions_[2], fixed2(yv));
   return s;
 }
 

@@ -349,6 +349,8 @@ class TChartTest : public QObject {
     QTest::mouseMove(chart_.get(), pixelOf(0.5, 0.25) + QPoint(2, -1));
     QVERIFY(chart_->hoveredPoint().has_value());
     QCOMPARE(*chart_->hoveredPoint(), std::size_t{5});
+    QCOMPARE(chart_->hoverText(), QString::fromUtf8("6\n0,50\n0,25"));  // no captions yet
+    chart_->setHoverCaptions(QString::fromUtf8("№ п/п"), QStringLiteral("x"), QStringLiteral("y"));
     QCOMPARE(chart_->hoverText(), QString::fromUtf8("№ п/п: 6\nx: 0,50\ny: 0,25"));
     render();
     // The widget's own tooltip would cover the point's box: it stays away.

@@ -29,7 +29,7 @@ class QPainter;
 // Interactions (ChartInput): left-drag a rectangle down and right to zoom
 // into it, up and left to return to the whole view; right-drag pans; the
 // wheel zooms about the cursor; hovering shows the nearest point's ordinal, x
-// and y as the table writes them. New points (Clear, Assign) show the whole
+// and y as the table writes them, under the owner's captions. New points (Clear, Assign) show the whole
 // series again.
 //
 // The whole view spans the points' own x and y bounds (chartgeom::axisRange);
@@ -82,7 +82,13 @@ class TChart : public QWidget {
   // The front plane's pixel rectangle the data is mapped to, for the current
   // size, font and view.
   QRectF plotRect() const;
-  // The point the pointer hovers, if any, and the text shown for it.
+  // The captions of the hovered point's ordinal, x and y in its box, as the
+  // owner names them (the table's header, say); none by default, and an
+  // empty caption shows the value alone.
+  void setHoverCaptions(const QString& ordinal, const QString& x, const QString& y);
+  // The point the pointer hovers, if any, and the text shown for it: a line
+  // "caption: value" each for the ordinal (from 1), x and, where the point
+  // has one, y, the numbers written as the table writes them.
   std::optional<std::size_t> hoveredPoint() const { return input_.hovered(); }
   QString hoverText() const;
   // The vertices of the reduced line for the current view and size (for
@@ -145,6 +151,7 @@ class TChart : public QWidget {
   int chart3DPercent_ = 15;
   QColor backWallColor_ = Qt::white;
   bool backWallBrushClear_ = true;
+  QString hoverCaptions_[3];
   std::optional<chartgeom::View> zoomed_;  // none: the whole view
 
   // Caches, cleared when the points change.
