@@ -29,8 +29,12 @@ class QPainter;
 // Interactions (ChartInput): left-drag a rectangle down and right to zoom
 // into it, up and left to return to the whole view; right-drag pans; the
 // wheel zooms about the cursor; hovering shows the nearest point's ordinal, x
-// and y as the table writes them, under the owner's captions. New points (Clear, Assign) show the whole
-// series again.
+// and y as the table writes them, under the owner's captions. New points
+// (Clear, Assign) show the whole series again.
+//
+// Where the plot, title, legend and ticks go is chartgeom::chartLayout's
+// business, given this widget's size and font; the line is painted by
+// paintRibbon (dense, one colour) or paintSegments.
 //
 // The whole view spans the points' own x and y bounds (chartgeom::axisRange);
 // the axes carry round ticks labelled in numtext::FormatSettings' separator.
@@ -62,8 +66,8 @@ class TChart : public QWidget {
   bool view3D() const { return view3D_; }
   void setView3D(bool v);
   // Depth of the 3D look, 0..100: the back wall lies chart3DPercent / 2
-  // percent of the plot area's smaller side to the right and up (15 px for
-  // the default 15 at 400 x 250).
+  // percent of the plot area's smaller side to the right and up (16 px for
+  // the default 15 at 400 x 250 with a title in 13 px text).
   int chart3DPercent() const { return chart3DPercent_; }
   void setChart3DPercent(int p);
   QColor backWallColor() const { return backWallColor_; }
