@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <system_error>
 
 namespace chartgeom {
 
@@ -23,6 +26,28 @@ int scientificLength(int significant, int exponent) {
   if (exponent < 0) ++len;
   len += exponent == 0 ? 1 : static_cast<int>(std::floor(std::log10(std::abs(exponent)))) + 1;
   return len;
+}
+
+// value in the C locale's form whatever the process locale is ('.' before
+// the decimals, "e" before a signed exponent): the C library's printf would
+// write the locale's separator, which need not be the user's.
+std::string formatPlain(long double value, std::chars_format form, int precision) {
+  char small[128];
+  std::to_chars_result r = std::to_chars(small, small + sizeof small, value, form, precision);
+  if (r.ec == std::errc()) return std::string(small, r.ptr);
+  // Fixed form of a value near the long double limit, or many decimals.
+  std::string big(static_cast<std::size_t>(precision) + 5000, '\0');
+  r = std::to_chars(big.data(), big.data() + big.size(), value, form, precision);
+  big.resize(static_cast<std::size_t>(r.ptr - big.data()));
+  return big;
+}
+
+// "2.50" -> "2.5", "2.00" -> "2"; a text without decimals stays as it is.
+std::string withoutTrailingZeros(std::string s) {
+  if (s.find('.') == std::string::npos) return s;
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s;
 }
 
 }  // namespace
@@ -77,30 +102,22 @@ LabelFormat labelFormat(const Ticks& t) noexcept {
 }
 
 std::string tickLabel(long double value, const LabelFormat& format, char separator) {
-  char buf[96];
   value += 0.0L;
+  if (format.scientific && value == 0) return "0";
+  const int precision =
+      format.scientific ? std::clamp(format.digits, 1, 20) - 1 : std::max(format.digits, 0);
+  const std::string s = formatPlain(
+      value, format.scientific ? std::chars_format::scientific : std::chars_format::fixed, precision);
   if (!format.scientific) {
-    std::snprintf(buf, sizeof buf, "%.*Lf", format.digits, value);
-    std::string s(buf);
-    if (s.find('.') != std::string::npos) {
-      s.erase(s.find_last_not_of('0') + 1);
-      if (s.back() == '.') s.pop_back();
-    }
-    if (s == "-0") s = "0";
-    for (char& c : s)
+    std::string fixed = withoutTrailingZeros(s);
+    if (fixed == "-0") fixed = "0";
+    for (char& c : fixed)
       if (c == '.') c = separator;
-    return s;
+    return fixed;
   }
-  if (value == 0) return "0";
-  std::snprintf(buf, sizeof buf, "%.*Le", std::clamp(format.digits, 1, 20) - 1, value);
-  std::string s(buf);
   const std::size_t ePos = s.find('e');
-  std::string mantissa = s.substr(0, ePos);
+  std::string mantissa = withoutTrailingZeros(s.substr(0, ePos));
   const int exponent = std::atoi(s.c_str() + ePos + 1);
-  if (mantissa.find('.') != std::string::npos) {
-    mantissa.erase(mantissa.find_last_not_of('0') + 1);
-    if (mantissa.back() == '.') mantissa.pop_back();
-  }
   for (char& c : mantissa)
     if (c == '.') c = separator;
   return mantissa + "E" + std::to_string(exponent);

@@ -10,7 +10,9 @@
 #include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 #include "numtext/IntToStr.h"
-#include "chartgeom/RibbonSpans.h"
+#include "ChartColour.h"
+#include "RibbonPainter.h"
+#include "SegmentPainter.h"
 
 using chartgeom::AxisRange;
 using chartgeom::View;
@@ -18,13 +20,12 @@ using chartgeom::ViewTransform;
 
 namespace {
 
-constexpr int kMargin = 4;
-constexpr int kTickLength = 4;
-constexpr int kDragThreshold = 3;   // pixels a drag must cover to count
-constexpr double kHoverReach = 12;  // pixels from the pointer a hovered point may be
-constexpr double kWheelZoom = 0.8;  // view scale per wheel notch
+using chartgeom::kTickLength;
 
-QColor toQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+const QString kLegendText = QStringLiteral("Series1");
+
+QRectF toQRectF(const chartgeom::Rect& r) { return QRectF(r.left, r.top, r.width, r.height); }
+
 TColor toTColor(const QColor& c) {
   return static_cast<TColor>(c.red()) | static_cast<TColor>(c.green()) << 8 |
          static_cast<TColor>(c.blue()) << 16;
@@ -38,6 +39,11 @@ QString fixed2(double v) {
   char buf[numtext::kMaxFixed2Length];
   const int n = numtext::formatFixed2(v, numtext::FormatSettings.DecimalSeparator, buf);
   return QString::fromLatin1(buf, n);
+}
+
+// "caption: value", or the value alone without a caption.
+QString captioned(const QString& caption, const QString& value) {
+  return caption.isEmpty() ? value : caption + QStringLiteral(": ") + value;
 }
 
 // Widest label of the ticks, in pixels.
@@ -64,37 +70,41 @@ void TChart::setView3D(bool v) { view3D_ = v; update(); }
 void TChart::setChart3DPercent(int p) { chart3DPercent_ = std::clamp(p, 0, 100); update(); }
 void TChart::setBackWallColor(const QColor& c) { backWallColor_ = c; update(); }
 void TChart::setBackWallBrushClear(bool c) { backWallBrushClear_ = c; update(); }
+void TChart::setHoverCaptions(const QString& ordinal, const QString& x, const QString& y) {
+  hoverCaptions_[0] = ordinal;
+  hoverCaptions_[1] = x;
+  hoverCaptions_[2] = y;
+  update();
+}
 QColor TChart::seriesColor() const { return toQColor(series_->SeriesColor()); }
 void TChart::setSeriesColor(const QColor& c) { series_->setSeriesColor(toTColor(c)); }
 
 void TChart::seriesReplaced() {
   zoomed_.reset();
-  hovered_.reset();
+  input_.forgetHover();
 }
 
 void TChart::seriesChanged() {
-  wholeValid_ = false;
+  whole_.valid = false;
   prepared_.valid = false;
-  if (hovered_ && *hovered_ >= series_->Count()) hovered_.reset();
+  input_.pointsChanged(series_->Count());
   update();
 }
 
-void TChart::ensureWhole() {
-  if (wholeValid_) return;
+const TChart::Whole& TChart::whole() const {
+  if (whole_.valid) return whole_;
   const std::size_t n = series_->orderedCount();
   const chartgeom::MinMax xs = chartgeom::ascendingFiniteRange(series_->xData(), n);
   const chartgeom::MinMax ys = chartgeom::drawableYRange(series_->xData(), series_->yData(), 0, n);
-  hasX_ = xs.found;
-  hasY_ = ys.found;
-  whole_.x = hasX_ ? chartgeom::axisRange(xs.min, xs.max) : AxisRange{0, 1};
-  whole_.y = hasY_ ? chartgeom::axisRange(ys.min, ys.max) : AxisRange{0, 1};
-  wholeValid_ = true;
+  whole_.hasX = xs.found;
+  whole_.hasY = ys.found;
+  whole_.view.x = whole_.hasX ? chartgeom::axisRange(xs.min, xs.max) : AxisRange{0, 1};
+  whole_.view.y = whole_.hasY ? chartgeom::axisRange(ys.min, ys.max) : AxisRange{0, 1};
+  whole_.valid = true;
+  return whole_;
 }
 
-View TChart::currentView() {
-  ensureWhole();
-  return zoomed_ ? *zoomed_ : whole_;
-}
+View TChart::currentView() const { return zoomed_ ? *zoomed_ : whole().view; }
 
 void TChart::unzoom() {
   zoomed_.reset();
@@ -106,73 +116,45 @@ void TChart::setView(const View& v) {
   update();
 }
 
-TChart::Layout TChart::computeLayout() {
-  Layout l;
-  l.view = currentView();
+TChart::Layout TChart::computeLayout() const {
+  const Whole& w = whole();
   const QFontMetrics fm = fontMetrics();
-  const int lineH = fm.height();
-  const double w = width(), h = height();
-
-  double top = kMargin;
-  if (!title_.isEmpty()) {
-    l.title = QRectF(0, top, w, lineH);
-    top += lineH + 2;
-  }
-  double right = w - kMargin;
-  if (legendVisible_) {
-    const double lw = fm.horizontalAdvance(QStringLiteral("Series1")) + 28;
-    const double lh = lineH + 8;
-    l.legend = QRectF(right - lw, (h - lh) / 2, lw, lh);
-    right -= lw + kMargin;
-  }
-  const double bottom = h - kMargin - lineH - kTickLength - 1;
-
-  // Depth first (it takes room from both sides), then the y labels' width,
-  // then as many x labels as fit without touching.
-  const double areaW = std::max(1.0, right - kMargin), areaH = std::max(1.0, bottom - top);
-  l.depth = view3D_ ? std::round(std::min(areaW, areaH) * chart3DPercent_ / 200.0) : 0;
-  const double frontTop = top + l.depth + lineH / 2.0;
-  const double frontH = std::max(1.0, bottom - frontTop);
-
-  l.yLabels = hasY_;
-  l.yTicks = chartgeom::axisTicks(l.view.y, std::max(1, static_cast<int>(frontH / (lineH * 1.8))));
-  l.yFormat = chartgeom::labelFormat(l.yTicks);
-  const int yLabelW = l.yLabels ? widestLabel(fm, l.yTicks, l.yFormat) : 0;
-  l.xLabels = hasX_;
-  l.xTicks = chartgeom::axisTicks(l.view.x, 10);
-  l.xFormat = chartgeom::labelFormat(l.xTicks);
-  double halfLast = l.xLabels ? widestLabel(fm, l.xTicks, l.xFormat) / 2.0 : 0;
-  // Room for the y labels, and for half an x label at the left end.
-  const double left = std::max(kMargin + yLabelW + kTickLength + 2.0, kMargin + halfLast);
-  double frontW = std::max(1.0, right - l.depth - std::max(0.0, halfLast - l.depth) - left);
-  for (int want = std::max(1, static_cast<int>(frontW / 40)); l.xLabels; want = want * 2 / 3) {
-    l.xTicks = chartgeom::axisTicks(l.view.x, std::max(1, want));
-    l.xFormat = chartgeom::labelFormat(l.xTicks);
-    const int lw = widestLabel(fm, l.xTicks, l.xFormat);
-    const double spacing = l.xTicks.count > 1 ? frontW / ((l.view.x.hi - l.view.x.lo) / l.xTicks.step) : frontW;
-    halfLast = lw / 2.0;
-    if (want <= 1 || spacing >= lw + 10) break;
-  }
-  frontW = std::max(1.0, right - l.depth - std::max(0.0, halfLast - l.depth) - left);
-  // Whole pixels, so that the axes and the walls' edges are crisp.
-  l.front = QRectF(std::round(left), std::round(frontTop), std::max(1.0, std::floor(frontW)), std::max(1.0, std::floor(frontH)));
-  return l;
+  chartgeom::LayoutInput in;
+  in.width = width();
+  in.height = height();
+  in.lineHeight = fm.height();
+  in.hasTitle = !title_.isEmpty();
+  in.legendVisible = legendVisible_;
+  in.legendTextWidth = legendVisible_ ? fm.horizontalAdvance(kLegendText) : 0;
+  in.view3D = view3D_;
+  in.chart3DPercent = chart3DPercent_;
+  in.view = zoomed_ ? *zoomed_ : w.view;
+  in.xLabels = w.hasX;
+  in.yLabels = w.hasY;
+  return chartgeom::chartLayout(
+      in, [&fm](const chartgeom::Ticks& t, const chartgeom::LabelFormat& f) { return widestLabel(fm, t, f); });
 }
 
 ViewTransform TChart::transformOf(const Layout& l) {
-  return ViewTransform(l.view, {l.front.left(), l.front.top(), l.front.width(), l.front.height()});
+  return ViewTransform(l.view, {l.front.left, l.front.top, l.front.width, l.front.height});
 }
 
-QRectF TChart::plotRect() { return computeLayout().front; }
+QRectF TChart::plotRect() const { return toQRectF(computeLayout().front); }
 
-void TChart::ensurePrepared(const ViewTransform& t) {
+ViewTransform TChart::currentTransform() const { return transformOf(computeLayout()); }
+
+const chartgeom::View& TChart::wholeView() const { return whole().view; }
+
+std::size_t TChart::preparedVertexCount() const { return preparedFor(currentTransform()).size(); }
+
+const std::vector<chartgeom::Vertex>& TChart::preparedFor(const ViewTransform& t) const {
   const AxisRange& x = t.view().x;
   const int columns = std::max(1, static_cast<int>(std::ceil(t.viewport().width)));
   const long double colW = (x.hi - x.lo) / columns;
   if (prepared_.valid && prepared_.columns == columns &&
       std::fabs(prepared_.grid.width - colW) <= prepared_.grid.width * 1e-9L &&
       x.lo >= prepared_.covered.lo && x.hi <= prepared_.covered.hi)
-    return;
+    return prepared_.vertices;
   const long double span = x.hi - x.lo;
   prepared_.columns = columns;
   prepared_.grid = {x.lo, colW};
@@ -180,6 +162,7 @@ void TChart::ensurePrepared(const ViewTransform& t) {
   prepared_.vertices = chartgeom::decimate(series_->xData(), series_->yData(), series_->orderedCount(),
                                            prepared_.covered.lo, prepared_.covered.hi, prepared_.grid);
   prepared_.valid = true;
+  return prepared_.vertices;
 }
 
 void TChart::paintEvent(QPaintEvent*) {
@@ -191,18 +174,19 @@ void TChart::paintEvent(QPaintEvent*) {
   // The axes over the line, which may cross the plot's front edges.
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(QPen(palette().color(QPalette::WindowText), 1));
-  p.drawLine(l.front.bottomLeft(), l.front.topLeft());
-  p.drawLine(l.front.bottomLeft(), l.front.bottomRight());
+  const QRectF f = toQRectF(l.front);
+  p.drawLine(f.bottomLeft(), f.topLeft());
+  p.drawLine(f.bottomLeft(), f.bottomRight());
   drawHover(p, l, t);
-  if (drag_ == Drag::Zoom) {
+  if (const std::optional<QRect> zoom = input_.zoomRectangle()) {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(dragStart_, dragNow_).normalized());
+    p.drawRect(*zoom);
   }
 }
 
-void TChart::drawFrame(QPainter& p, const Layout& l) {
+void TChart::drawFrame(QPainter& p, const Layout& l) const {
   const QColor panel = palette().color(QPalette::Button);
   const QColor ink = palette().color(QPalette::WindowText);
   const QColor wallLine(128, 128, 128);
@@ -210,10 +194,10 @@ void TChart::drawFrame(QPainter& p, const Layout& l) {
 
   if (!title_.isEmpty()) {
     p.setPen(QColor(0, 0, 128));
-    p.drawText(l.title, Qt::AlignHCenter | Qt::AlignVCenter, title_);
+    p.drawText(toQRectF(l.title), Qt::AlignHCenter | Qt::AlignVCenter, title_);
   }
 
-  const QRectF& f = l.front;
+  const QRectF f = toQRectF(l.front);
   const double d = l.depth;
   const QRectF back = f.translated(d, -d);
 
@@ -246,7 +230,7 @@ void TChart::drawFrame(QPainter& p, const Layout& l) {
       if (d > 0) p.drawLine(QPointF(f.left(), py), QPointF(back.left(), py - d));
       p.setPen(ink);
       p.drawLine(QPointF(f.left() - kTickLength, py), QPointF(f.left(), py));
-      const QRectF box(0, py - fm.height() / 2.0, f.left() - kTickLength - 2, fm.height());
+      const QRectF box(0, py - fm.height() / 2.0, f.left() - kTickLength - chartgeom::kYLabelGap, fm.height());
       p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label(v, l.yFormat));
     }
   }
@@ -262,23 +246,23 @@ void TChart::drawFrame(QPainter& p, const Layout& l) {
       p.drawLine(QPointF(px, f.bottom()), QPointF(px, f.bottom() + kTickLength));
       const QString s = label(v, l.xFormat);
       const double w = fm.horizontalAdvance(s);
-      p.drawText(QRectF(px - w / 2 - 1, f.bottom() + kTickLength + 1, w + 2, fm.height()),
+      p.drawText(QRectF(px - w / 2 - 1, f.bottom() + kTickLength + chartgeom::kXLabelGap, w + 2, fm.height()),
                  Qt::AlignCenter, s);
     }
   }
-  if (!l.legend.isEmpty()) {
+  if (!l.legend.empty()) {
+    const QRectF legend = toQRectF(l.legend);
     p.setPen(ink);
     p.setBrush(Qt::white);
-    p.drawRect(l.legend);
-    const QRectF swatch(l.legend.left() + 6, l.legend.center().y() - 1, 14, 3);
+    p.drawRect(legend);
+    const QRectF swatch(legend.left() + 6, legend.center().y() - 1, 14, 3);
     p.fillRect(swatch, toQColor(series_->SeriesColor()));
-    p.drawText(l.legend.adjusted(24, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Series1"));
+    p.drawText(legend.adjusted(24, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, kLegendText);
   }
 }
 
-void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) {
-  ensurePrepared(t);
-  const std::vector<chartgeom::Vertex>& v = prepared_.vertices;
+void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) const {
+  const std::vector<chartgeom::Vertex>& v = preparedFor(t);
   if (v.empty()) return;
   const double* x = series_->xData();
   const double* y = series_->yData();
@@ -296,13 +280,13 @@ void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) {
   if (e < v.size()) ++e;
 
   const double d = l.depth;
-  const QRectF clip = l.front.united(l.front.translated(d, -d)).adjusted(0, 0, 1, 1);
+  const QRectF front = toQRectF(l.front);
+  const QRectF clip = front.united(front.translated(d, -d)).adjusted(0, 0, 1, 1);
   p.save();
   p.setClipRect(clip);
 
-  const bool uniform = series_->uniformColour();
-  const TColor single = series_->Count() ? series_->ValueColor(0) : series_->SeriesColor();
-  auto colourOf = [&](std::size_t i) { return uniform ? single : series_->ValueColor(i); };
+  const PointColours colourOf{series_, series_->uniformColour(),
+                              series_->Count() ? series_->ValueColor(0) : series_->SeriesColor()};
 
   std::vector<QPointF> pts;
   pts.reserve(e - b);
@@ -317,95 +301,31 @@ void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) {
   const bool oneLine = std::none_of(v.begin() + static_cast<std::ptrdiff_t>(b) + 1,
                                     v.begin() + static_cast<std::ptrdiff_t>(e),
                                     [](const chartgeom::Vertex& a) { return a.moveTo; });
-  if (uniform && oneLine && static_cast<double>(m) > l.front.width()) {
-    std::vector<chartgeom::PixelVertex> pv(m);
-    for (std::size_t k = 0; k < m; ++k) pv[k] = {pts[k].x(), pts[k].y(), k == 0 || v[b + k].moveTo};
-    const std::vector<chartgeom::Span> spans =
-        chartgeom::ribbonSpans(pv.data(), m, static_cast<int>(std::floor(clip.left())),
-                               static_cast<int>(std::ceil(clip.right())), static_cast<int>(std::lround(d)));
-    // Rectangles, not one-pixel lines: they stay gapless on a high-density
-    // screen, where a logical pixel is several device pixels wide.
-    std::vector<QRect> runs;
-    runs.reserve(spans.size());
-    for (const chartgeom::Span& s : spans) runs.emplace_back(s.x, s.top, 1, s.bottom - s.top + 1);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Qt::NoPen);
-    p.setBrush(toQColor(single));
-    p.drawRects(runs.data(), static_cast<int>(runs.size()));
-    p.restore();
-    return;
-  }
-
-  // A segment ends at vertex i when i is not a moveTo; drawn in the colour of
-  // its end point. Runs of one colour are drawn together.
-  const QPointF depth(d, -d);
-  std::size_t i = 0;
-  std::vector<QPointF> line;
-  while (i < m) {
-    // A polyline: from a moveTo to before the next one.
-    std::size_t j = i + 1;
-    while (j < m && !(v[b + j].moveTo)) ++j;
-    if (j == i + 1) {
-      // A lone point: a small dot, so that it can be seen.
-      const QColor c = toQColor(colourOf(v[b + i].index));
-      p.setRenderHint(QPainter::Antialiasing, true);
-      p.setPen(Qt::NoPen);
-      p.setBrush(c);
-      p.drawEllipse(pts[i], 3.0, 3.0);
-    } else {
-      std::size_t k = i;
-      while (k + 1 < j) {
-        const TColor c = colourOf(v[b + k + 1].index);
-        std::size_t r = k + 1;
-        while (r + 1 < j && colourOf(v[b + r + 1].index) == c) ++r;
-        const QColor qc = toQColor(c);
-        if (d > 0) {
-          // The ribbon: one quadrilateral per segment, filled without
-          // antialiasing so that its colour is exact and the fill is cheap.
-          p.setRenderHint(QPainter::Antialiasing, false);
-          p.setPen(Qt::NoPen);
-          p.setBrush(qc);
-          for (std::size_t s = k; s < r; ++s) {
-            const QPointF quad[4] = {pts[s], pts[s + 1], pts[s + 1] + depth, pts[s] + depth};
-            p.drawConvexPolygon(quad, 4);
-          }
-          p.setRenderHint(QPainter::Antialiasing, true);
-          p.setBrush(Qt::NoBrush);
-          p.setPen(QPen(qc.darker(150), 0));
-          line.assign(pts.begin() + static_cast<std::ptrdiff_t>(k), pts.begin() + static_cast<std::ptrdiff_t>(r + 1));
-          for (QPointF& q : line) q += depth;
-          p.drawPolyline(line.data(), static_cast<int>(line.size()));
-          p.drawPolyline(pts.data() + k, static_cast<int>(r - k + 1));
-        } else {
-          p.setRenderHint(QPainter::Antialiasing, true);
-          p.setBrush(Qt::NoBrush);
-          p.setPen(QPen(qc, 1.5));
-          p.drawPolyline(pts.data() + k, static_cast<int>(r - k + 1));
-        }
-        k = r;
-      }
-    }
-    i = j;
-  }
+  if (colourOf.uniform && oneLine && static_cast<double>(m) > l.front.width)
+    paintRibbon(p, pts.data(), v.data() + b, m, clip, d, toQColor(colourOf.single));
+  else
+    paintSegments(p, pts.data(), v.data() + b, m, d, colourOf);
   p.restore();
 }
 
 QString TChart::hoverText() const {
-  if (!hovered_) return {};
-  const std::size_t i = *hovered_;
-  QString s = QStringLiteral("№ п/п: ") + QString::fromStdString(numtext::IntToStr(static_cast<std::int64_t>(i) + 1)) +
-              QStringLiteral("\nx: ") + fixed2(series_->XValue(i));
+  const std::optional<std::size_t> hovered = input_.hovered();
+  if (!hovered) return {};
+  const std::size_t i = *hovered;
+  QString s = captioned(hoverCaptions_[0], QString::fromStdString(numtext::IntToStr(static_cast<std::int64_t>(i) + 1))) +
+              QLatin1Char('\n') + captioned(hoverCaptions_[1], fixed2(series_->XValue(i)));
   const double yv = series_->YValue(i);
-  if (!std::isnan(yv)) s += QStringLiteral("\ny: ") + fixed2(yv);
+  if (!std::isnan(yv)) s += QLatin1Char('\n') + captioned(hoverCaptions_[2], fixed2(yv));
   return s;
 }
 
-void TChart::drawHover(QPainter& p, const Layout& l, const ViewTransform& t) {
-  if (!hovered_ || *hovered_ >= series_->Count()) return;
-  const std::size_t i = *hovered_;
+void TChart::drawHover(QPainter& p, const Layout& l, const ViewTransform& t) const {
+  const std::optional<std::size_t> hovered = input_.hovered();
+  if (!hovered || *hovered >= series_->Count()) return;
+  const std::size_t i = *hovered;
   const double yv = series_->YValue(i);
   const double px = t.toPixelX(series_->XValue(i));
-  const double py = std::isnan(yv) ? l.front.bottom() : t.toPixelY(yv);
+  const double py = std::isnan(yv) ? l.front.top + l.front.height : t.toPixelY(yv);
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setPen(QPen(palette().color(QPalette::WindowText), 1));
   p.setBrush(Qt::NoBrush);
@@ -425,111 +345,16 @@ void TChart::drawHover(QPainter& p, const Layout& l, const ViewTransform& t) {
   p.drawText(box.adjusted(4, 3, -4, -3), 0, text);
 }
 
-void TChart::updateHover(QPoint pos) {
-  const std::optional<std::size_t> before = hovered_;
-  hovered_.reset();
-  const std::size_t n = series_->orderedCount();
-  if (n > 0) {
-    const Layout l = computeLayout();
-    const ViewTransform t = transformOf(l);
-    ensurePrepared(t);
-    const double* x = series_->xData();
-    const double* y = series_->yData();
-    double best = kHoverReach;
-    auto consider = [&](std::size_t i) {
-      if (!std::isfinite(x[i])) return;
-      const double dx = t.toPixelX(x[i]) - pos.x();
-      const bool hasValue = y && std::isfinite(y[i]);
-      const double dist = hasValue ? std::hypot(dx, t.toPixelY(y[i]) - pos.y()) : std::fabs(dx);
-      if (dist <= best) best = dist, hovered_ = i;
-    };
-    // The nearest points by x, and every prepared vertex (the peaks of a
-    // dense series) within reach of the pointer.
-    const long double cx = t.toDataX(pos.x());
-    const double* at = std::lower_bound(x, x + n, cx, [](double a, long double s) { return a < s; });
-    const std::size_t k = static_cast<std::size_t>(at - x);
-    if (k < n) consider(k);
-    if (k > 0) consider(k - 1);
-    const long double lo = t.toDataX(pos.x() - kHoverReach), hi = t.toDataX(pos.x() + kHoverReach);
-    const auto& v = prepared_.vertices;
-    auto it = std::lower_bound(v.begin(), v.end(), lo, [&](const chartgeom::Vertex& a, long double s) { return x[a.index] < s; });
-    for (; it != v.end() && x[it->index] <= hi; ++it) consider(it->index);
-  }
-  hoverPos_ = pos;
-  if (hovered_ != before) update();
-}
-
-void TChart::mousePressEvent(QMouseEvent* e) {
-  // A label left over from before the drag would name a point the pointer
-  // has left; it comes back from the point under the pointer afterwards.
-  if (hovered_) {
-    hovered_.reset();
-    update();
-  }
-  if (e->button() == Qt::LeftButton) {
-    drag_ = Drag::Zoom;
-    dragStart_ = dragNow_ = e->position().toPoint();
-  } else if (e->button() == Qt::RightButton) {
-    drag_ = Drag::Pan;
-    panLast_ = e->position().toPoint();
-  }
-}
-
-void TChart::mouseMoveEvent(QMouseEvent* e) {
-  const QPoint pos = e->position().toPoint();
-  if (drag_ == Drag::Zoom) {
-    dragNow_ = pos;
-    update();
-  } else if (drag_ == Drag::Pan) {
-    const QPoint delta = pos - panLast_;
-    panLast_ = pos;
-    if (!delta.isNull()) {
-      const Layout l = computeLayout();
-      setView(chartgeom::panByPixels(transformOf(l), delta.x(), delta.y(), whole_));
-    }
-  } else {
-    updateHover(pos);
-  }
-}
-
-void TChart::mouseReleaseEvent(QMouseEvent* e) {
-  if (drag_ == Drag::Zoom && e->button() == Qt::LeftButton) {
-    drag_ = Drag::None;
-    const QPoint end = e->position().toPoint();
-    const QPoint delta = end - dragStart_;
-    if (delta.x() > kDragThreshold && delta.y() > kDragThreshold) {
-      const Layout l = computeLayout();
-      setView(chartgeom::zoomToPixels(transformOf(l), dragStart_.x(), dragStart_.y(), end.x(), end.y(), whole_));
-    } else if (delta.x() < -kDragThreshold && delta.y() < -kDragThreshold) {
-      unzoom();
-    }
-    updateHover(end);
-    update();
-  } else if (drag_ == Drag::Pan && e->button() == Qt::RightButton) {
-    drag_ = Drag::None;
-    updateHover(e->position().toPoint());
-  }
-}
-
+void TChart::mousePressEvent(QMouseEvent* e) { input_.press(*e); }
+void TChart::mouseMoveEvent(QMouseEvent* e) { input_.move(*e); }
+void TChart::mouseReleaseEvent(QMouseEvent* e) { input_.release(*e); }
 void TChart::wheelEvent(QWheelEvent* e) {
-  const double notches = e->angleDelta().y() / 120.0;
-  if (notches == 0) return;
-  const Layout l = computeLayout();
-  const QPointF pos = e->position();
-  setView(chartgeom::zoomAtPixel(transformOf(l), pos.x(), pos.y(), std::pow(kWheelZoom, notches), whole_));
-  updateHover(pos.toPoint());
-  e->accept();
+  if (input_.wheel(*e)) e->accept();
 }
-
-void TChart::leaveEvent(QEvent*) {
-  if (hovered_) {
-    hovered_.reset();
-    update();
-  }
-}
+void TChart::leaveEvent(QEvent*) { input_.leave(); }
 
 bool TChart::event(QEvent* e) {
-  if (e->type() == QEvent::ToolTip && hovered_) {
+  if (e->type() == QEvent::ToolTip && input_.hovered()) {
     e->accept();
     return true;
   }

@@ -23,6 +23,8 @@ TForm1::TForm1(QWidget* Owner) : TForm(Owner) {
   Edit3 = ui.Edit3;
   Chart1 = ui.Chart1;
   Series1 = Chart1->Series(0);
+  // The hover box names a point's numbers as the table's header does.
+  Chart1->setHoverCaptions(QStringLiteral("№ п/п"), QStringLiteral("x"), QStringLiteral("y"));
   ListBox1 = ui.ListBox1;
   ComboBox1 = ui.ComboBox1;
   // The description's step "0,1" is written with a comma; the program reads

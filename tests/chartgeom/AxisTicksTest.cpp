@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessLocale.h"
+
 #include <cfloat>
 #include <cmath>
 #include <set>
@@ -90,7 +92,9 @@ TEST_P(AxisTicksTable, NiceFiniteDistinctTicks) {
     EXPECT_EQ(labels.back().find_first_of(".nNiI"), std::string::npos) << labels.back();
   }
   EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size());
-  if (!c.labels.empty()) EXPECT_EQ(labels, c.labels);
+  if (!c.labels.empty()) {
+    EXPECT_EQ(labels, c.labels);
+  }
 }
 
 const long double kBig = DBL_MAX;
@@ -130,6 +134,47 @@ TEST(TickLabel, UsesTheGivenSeparatorNoTrailingZerosNoNegativeZero) {
   EXPECT_EQ(chartgeom::tickLabel(-2.5e-7L, {true, 2}, ','), "-2,5E-7");
   EXPECT_EQ(chartgeom::tickLabel(1.5e300L, {true, 3}, ','), "1,5E300");
   EXPECT_EQ(chartgeom::tickLabel(0, {true, 3}, ','), "0");
+}
+
+// QApplication sets the C library's locale from the environment; where that
+// locale writes ',' the labels must still come out as in the C locale, with
+// the user's separator and without trailing zeros.
+struct LocaleLabelCase {
+  const char* name;
+  AxisRange range;
+  int maxTicks;
+  char separator;
+  std::vector<std::string> labels;
+};
+
+TEST(TickLabel, IgnoresTheCLibraryLocale) {
+  const LocaleLabelCase cases[] = {
+      {"Halves", {0, 2}, 4, ',', {"0", "0,5", "1", "1,5", "2"}},
+      {"HalvesPoint", {0, 2}, 4, '.', {"0", "0.5", "1", "1.5", "2"}},
+      {"Negatives", {-2, 0}, 4, ',', {"-2", "-1,5", "-1", "-0,5", "0"}},
+      {"Hundredths", {-0.05L, 0.05L}, 2, ',', {"-0,05", "0", "0,05"}},
+      {"Billions", {1e9L, 2e9L}, 2, ',', {"1E9", "1,5E9", "2E9"}},
+      {"Micro", {1e-6L, 2e-6L}, 2, ',', {"1E-6", "1,5E-6", "2E-6"}},
+      {"NegativeMicro", {-2e-6L, -1e-6L}, 2, '.', {"-2E-6", "-1.5E-6", "-1E-6"}},
+  };
+  for (const char* locale : {"ru_RU.UTF-8", "de_DE.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    ASSERT_TRUE(testsupport::localeInstalled(locale)) << locale << " is not installed (scripts/install-deps)";
+    testsupport::ScopedProcessLocale scoped(locale);
+    ASSERT_TRUE(scoped.ok());
+    for (const LocaleLabelCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Ticks t = chartgeom::axisTicks(c.range, c.maxTicks);
+      const chartgeom::LabelFormat f = chartgeom::labelFormat(t);
+      std::vector<std::string> labels;
+      for (int i = 0; i < t.count; ++i) labels.push_back(chartgeom::tickLabel(t.value(i), f, c.separator));
+      EXPECT_EQ(labels, c.labels);
+    }
+    EXPECT_EQ(chartgeom::tickLabel(1.5e6L, {true, 3}, ','), "1,5E6");
+    EXPECT_EQ(chartgeom::tickLabel(-2.5e-7L, {true, 2}, '.'), "-2.5E-7");
+    EXPECT_EQ(chartgeom::tickLabel(-1e-30L, {false, 1}, ','), "0");
+    EXPECT_EQ(chartgeom::tickLabel(0.125L, {false, 3}, '.'), "0.125");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -71,6 +72,72 @@ TEST(ViewTransform, RepeatedZoomStaysBounded) {
     EXPECT_GE(in.x.hi - in.x.lo, chartgeom::minimumSpan(in.x) * 0.99L);
     EXPECT_LE(out.x.hi - out.x.lo, (whole.x.hi - whole.x.lo) * 1000.01L);
     EXPECT_LE(out.y.hi - out.y.lo, (whole.y.hi - whole.y.lo) * 1000.01L);
+  }
+}
+
+bool insideTheDoubles(const chartgeom::AxisRange& r) {
+  return r.lo >= -static_cast<long double>(DBL_MAX) && r.hi <= static_cast<long double>(DBL_MAX) && r.lo < r.hi;
+}
+
+// Ticks a painter can use: a few, finite as doubles, labelled without an
+// exponent beyond the double range.
+void expectSaneTicks(const chartgeom::AxisRange& r) {
+  const chartgeom::Ticks t = chartgeom::axisTicks(r, 10);
+  ASSERT_GE(t.count, 2);
+  ASSERT_TRUE(std::isfinite(t.step) && t.step > 0);
+  const chartgeom::LabelFormat f = chartgeom::labelFormat(t);
+  for (int i = 0; i < t.count; ++i) {
+    EXPECT_TRUE(std::isfinite(static_cast<double>(t.value(i))));
+    const std::string label = chartgeom::tickLabel(t.value(i), f, ',');
+    const std::size_t e = label.find('E');
+    if (e != std::string::npos) {
+      EXPECT_LE(std::stoi(label.substr(e + 1)), 308) << label;
+    }
+  }
+}
+
+// The wheel zooms out by 1.25 a notch; after 250 notches the view would be
+// 1E24 times wider than the data. Near the double range it stops at the
+// largest finite doubles, wherever the cursor is, and zooming in still works.
+TEST(ViewTransform, ZoomingOutStopsAtTheFiniteDoubles) {
+  struct Case {
+    const char* name;
+    View whole;
+  };
+  const long double big = DBL_MAX;
+  const Case cases[] = {
+      {"WholeRange", {{-big, big}, {-big, big}}},
+      {"PlusMinus1e308", {{-1e308L, 1e308L}, {-1, 1}}},
+      {"Positive", {{0, 1e308L}, {1e307L, 1e308L}}},
+      {"HalfSpan", {{-5e307L, 5e307L}, {0, 5e307L}}},
+  };
+  for (const Case& c : cases) {
+    for (const double px : {40.0, 123.0, 340.0, 500.0}) {
+      SCOPED_TRACE(testing::Message() << c.name << " at x " << px);
+      View v = c.whole;
+      for (int i = 0; i < 250; ++i) v = chartgeom::zoomAtPixel(ViewTransform(v, kPort), px, 77, 1 / 0.8L, c.whole);
+      ASSERT_TRUE(insideTheDoubles(v.x)) << static_cast<double>(v.x.lo) << " " << static_cast<double>(v.x.hi);
+      ASSERT_TRUE(insideTheDoubles(v.y)) << static_cast<double>(v.y.lo) << " " << static_cast<double>(v.y.hi);
+      expectSaneTicks(v.x);
+      expectSaneTicks(v.y);
+      const View in = chartgeom::zoomAtPixel(ViewTransform(v, kPort), 190, 120, 0.8L, c.whole);
+      EXPECT_NEAR(static_cast<double>((in.x.hi - in.x.lo) / (v.x.hi - v.x.lo)), 0.8, 1e-12);
+      const long double moved = ViewTransform(in, kPort).toDataX(190) - ViewTransform(v, kPort).toDataX(190);
+      EXPECT_LE(std::fabs(moved), (v.x.hi - v.x.lo) * 1e-12L);  // the point under the cursor stays
+    }
+  }
+}
+
+// Dragging the view along keeps its span and stops at the finite doubles.
+TEST(ViewTransform, PanningStopsAtTheFiniteDoubles) {
+  const View whole{{-1e308L, 1e308L}, {-1e308L, 1e308L}};
+  for (const double d : {-300.0, 300.0}) {
+    View v = whole;
+    for (int i = 0; i < 50; ++i) v = chartgeom::panByPixels(ViewTransform(v, kPort), d, d, whole);
+    EXPECT_TRUE(insideTheDoubles(v.x));
+    EXPECT_TRUE(insideTheDoubles(v.y));
+    EXPECT_NEAR(static_cast<double>((v.x.hi - v.x.lo) / (whole.x.hi - whole.x.lo)), 1, 1e-15);
+    EXPECT_NEAR(static_cast<double>((v.y.hi - v.y.lo) / (whole.y.hi - whole.y.lo)), 1, 1e-15);
   }
 }
 

@@ -182,6 +182,20 @@ class TChartTest : public QObject {
     QVERIFY(chart_->preparedVertexCount() <= 10 * 3 * static_cast<std::size_t>(f.width() + 2));
   }
 
+  // The getters work out what they need: none waits for a paint or an event.
+  void gettersNeedNoPaint() {
+    series()->Assign(points(1'000'000, 0, 1000, 1, tabulation::kRed));
+    chart_->resize(300, 200);
+    const QRectF rect = chart_->plotRect();
+    const std::size_t vertices = chart_->preparedVertexCount();
+    const chartgeom::View view = chart_->currentView();
+    QVERIFY(vertices > 0);
+    QCOMPARE(static_cast<double>(view.x.hi), 1000.0);
+    render();
+    QCOMPARE(chart_->plotRect(), rect);
+    QCOMPARE(chart_->preparedVertexCount(), vertices);
+  }
+
   // Any size down to a single pixel paints without fault, dense or sparse.
   void paintsAtAnySize() {
     for (std::size_t n : {std::size_t{1}, std::size_t{101}, std::size_t{100'000}}) {
@@ -305,11 +319,38 @@ class TChartTest : public QObject {
     QCOMPARE(static_cast<double>(chart_->currentView().x.hi), 1.0);
   }
 
+  // Data over [0, 1E308]: 200 notches out would show about +-5E310; the view
+  // stops at the largest doubles, paints, and zooms in again.
+  void wheelingOutStopsAtTheFiniteDoubles() {
+    series()->Assign(points(101, 0, 1e308, 1, tabulation::kRed));
+    const QRectF f = chart_->plotRect();
+    const QPointF at = f.center();
+    auto wheel = [&](int delta) {
+      QWheelEvent e(at, chart_->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QApplication::sendEvent(chart_.get(), &e);
+    };
+    for (int i = 0; i < 200; ++i) wheel(-120);
+    const chartgeom::View out = chart_->currentView();
+    const long double big = std::numeric_limits<double>::max();
+    QVERIFY2(out.x.lo >= -big && out.x.hi <= big,
+             qPrintable(QString::number(static_cast<double>(out.x.lo)) + " " + QString::number(static_cast<double>(out.x.hi))));
+    QVERIFY(out.y.lo >= -big && out.y.hi <= big);
+    QVERIFY(out.x.hi - out.x.lo > 1e308L);
+    render();
+    wheel(120);
+    const chartgeom::View in = chart_->currentView();
+    QVERIFY(in.x.hi - in.x.lo < (out.x.hi - out.x.lo) * 0.81L);
+    QVERIFY(in.x.lo >= -big && in.x.hi <= big);
+  }
+
   void hoverShowsThePointAsTheTableDoes() {
     series()->Assign(points(101, 0, 10, 0, tabulation::kRed));
     QTest::mouseMove(chart_.get(), pixelOf(0.5, 0.25) + QPoint(2, -1));
     QVERIFY(chart_->hoveredPoint().has_value());
     QCOMPARE(*chart_->hoveredPoint(), std::size_t{5});
+    QCOMPARE(chart_->hoverText(), QString::fromUtf8("6\n0,50\n0,25"));  // no captions yet
+    chart_->setHoverCaptions(QString::fromUtf8("№ п/п"), QStringLiteral("x"), QStringLiteral("y"));
     QCOMPARE(chart_->hoverText(), QString::fromUtf8("№ п/п: 6\nx: 0,50\ny: 0,25"));
     render();
     // The widget's own tooltip would cover the point's box: it stays away.

@@ -49,8 +49,8 @@ LabelFormat labelFormat(const Ticks& ticks) noexcept;
 // One tick label: fixed "12,5", "-0,05", "0"; scientific "1E6", "2,5E-7",
 // "-1,5E300". Trailing zeros of the decimals are dropped, with the separator
 // when none remain; no "-0"; no plus sign or leading zeros in the exponent.
-// separator is the user's decimal separator.
-// Allocates the returned string.
+// separator is the user's decimal separator; the C library's locale plays no
+// part. Allocates the returned string.
 std::string tickLabel(long double value, const LabelFormat& format, char separator);
 
 }  // namespace chartgeom

@@ -42,7 +42,9 @@ class ViewTransform {
 // The views the chart's interactions lead to. Each one keeps both spans
 // within [minimumSpan, 1000 times the whole view's span], so that repeated
 // zooming neither reaches a span the data cannot resolve nor grows without
-// bound.
+// bound, and both ends within the finite doubles (or within the whole view
+// where it reaches beyond them): zooming out stops there, a pan stops at
+// the edge.
 //
 // The view of the pixel rectangle from (x0, y0) to (x1, y1) (any corners).
 View zoomToPixels(const ViewTransform& t, double x0, double y0, double x1, double y1,

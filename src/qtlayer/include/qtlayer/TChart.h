@@ -9,8 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "chartgeom/ChartLayout.h"
 #include "chartgeom/Decimation.h"
 #include "chartgeom/ViewTransform.h"
+#include "qtlayer/ChartInput.h"
 #include "qtlayer/TLineSeries.h"
 
 class QPainter;
@@ -24,10 +26,15 @@ class QPainter;
 // the view and one view's width either side), so a repaint or a pan inside
 // that margin costs O(width) whatever the number of points.
 //
-// Interactions: left-drag a rectangle down and right to zoom into it, up and
-// left to return to the whole view; right-drag pans; the wheel zooms about the
-// cursor; hovering shows the nearest point's ordinal, x and y as the table
-// writes them. New points (Clear, Assign) show the whole series again.
+// Interactions (ChartInput): left-drag a rectangle down and right to zoom
+// into it, up and left to return to the whole view; right-drag pans; the
+// wheel zooms about the cursor; hovering shows the nearest point's ordinal, x
+// and y as the table writes them, under the owner's captions. New points
+// (Clear, Assign) show the whole series again.
+//
+// Where the plot, title, legend and ticks go is chartgeom::chartLayout's
+// business, given this widget's size and font; the line is painted by
+// paintRibbon (dense, one colour) or paintSegments.
 //
 // The whole view spans the points' own x and y bounds (chartgeom::axisRange);
 // the axes carry round ticks labelled in numtext::FormatSettings' separator.
@@ -59,8 +66,8 @@ class TChart : public QWidget {
   bool view3D() const { return view3D_; }
   void setView3D(bool v);
   // Depth of the 3D look, 0..100: the back wall lies chart3DPercent / 2
-  // percent of the plot area's smaller side to the right and up (15 px for
-  // the default 15 at 400 x 250).
+  // percent of the plot area's smaller side to the right and up (16 px for
+  // the default 15 at 400 x 250 with a title in 13 px text).
   int chart3DPercent() const { return chart3DPercent_; }
   void setChart3DPercent(int p);
   QColor backWallColor() const { return backWallColor_; }
@@ -73,17 +80,24 @@ class TChart : public QWidget {
   void setSeriesColor(const QColor& c);
 
   // The data rectangle shown, and whether it is the whole series.
-  chartgeom::View currentView();
+  chartgeom::View currentView() const;
   bool isZoomed() const { return zoomed_.has_value(); }
   void unzoom();
   // The front plane's pixel rectangle the data is mapped to, for the current
   // size, font and view.
-  QRectF plotRect();
-  // The point the pointer hovers, if any, and the text shown for it.
-  std::optional<std::size_t> hoveredPoint() const { return hovered_; }
+  QRectF plotRect() const;
+  // The captions of the hovered point's ordinal, x and y in its box, as the
+  // owner names them (the table's header, say); none by default, and an
+  // empty caption shows the value alone.
+  void setHoverCaptions(const QString& ordinal, const QString& x, const QString& y);
+  // The point the pointer hovers, if any, and the text shown for it: a line
+  // "caption: value" each for the ordinal (from 1), x and, where the point
+  // has one, y, the numbers written as the table writes them.
+  std::optional<std::size_t> hoveredPoint() const { return input_.hovered(); }
   QString hoverText() const;
-  // The reduced line currently prepared (for measurements).
-  std::size_t preparedVertexCount() const { return prepared_.vertices.size(); }
+  // The vertices of the reduced line for the current view and size (for
+  // measurements).
+  std::size_t preparedVertexCount() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -97,15 +111,15 @@ class TChart : public QWidget {
 
  private:
   // Where everything goes for the current size, font, title and view.
-  struct Layout {
-    chartgeom::View view;
-    QRectF front;          // the data plane; the data maps onto it
-    double depth = 0;      // the back wall's offset, right and up, in pixels
-    QRectF title, legend;  // legend empty when hidden
-    chartgeom::Ticks xTicks, yTicks;
-    chartgeom::LabelFormat xFormat, yFormat;
-    bool xLabels = false, yLabels = false;
+  using Layout = chartgeom::ChartLayout;
+  // The whole-series ranges, found once per change of the points.
+  struct Whole {
+    bool valid = false;
+    bool hasX = false, hasY = false;
+    chartgeom::View view{};
   };
+  // The reduced line for one pixel grid over the view and a view's width
+  // either side of it.
   struct Prepared {
     bool valid = false;
     int columns = 0;
@@ -116,15 +130,23 @@ class TChart : public QWidget {
 
   void seriesChanged();
   void seriesReplaced();
-  void ensureWhole();
-  Layout computeLayout();
+  // Each of these works out what it needs (ranges, layout, reduced line) from
+  // the current state, through the caches: none relies on another having run.
+  const Whole& whole() const;
+  Layout computeLayout() const;
   static chartgeom::ViewTransform transformOf(const Layout& l);
-  void ensurePrepared(const chartgeom::ViewTransform& t);
+  // The reduced line for mapping t, made again when the points, the plot's
+  // width or the zoom changed or the view left the covered range.
+  const std::vector<chartgeom::Vertex>& preparedFor(const chartgeom::ViewTransform& t) const;
   void setView(const chartgeom::View& v);
-  void updateHover(QPoint pos);
-  void drawFrame(QPainter& p, const Layout& l);
-  void drawSeries(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t);
-  void drawHover(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t);
+  // For the input: the mapping of the current layout, the whole view, a
+  // zoomed view to show (setView), the reduced line (preparedFor).
+  friend class ChartInput;
+  chartgeom::ViewTransform currentTransform() const;
+  const chartgeom::View& wholeView() const;
+  void drawFrame(QPainter& p, const Layout& l) const;
+  void drawSeries(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t) const;
+  void drawHover(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t) const;
 
   TLineSeries* series_;
   QString title_;
@@ -133,18 +155,12 @@ class TChart : public QWidget {
   int chart3DPercent_ = 15;
   QColor backWallColor_ = Qt::white;
   bool backWallBrushClear_ = true;
+  QString hoverCaptions_[3];
+  std::optional<chartgeom::View> zoomed_;  // none: the whole view
 
-  // Whole-series ranges, found once per change of the points.
-  bool wholeValid_ = false;
-  bool hasX_ = false, hasY_ = false;
-  chartgeom::View whole_{};
-  std::optional<chartgeom::View> zoomed_;
+  // Caches, cleared when the points change.
+  mutable Whole whole_;
+  mutable Prepared prepared_;
 
-  Prepared prepared_;
-
-  enum class Drag { None, Zoom, Pan };
-  Drag drag_ = Drag::None;
-  QPoint dragStart_, dragNow_, panLast_;
-  std::optional<std::size_t> hovered_;
-  QPoint hoverPos_;
+  ChartInput input_{*this};
 };
