@@ -116,11 +116,13 @@ class StringGridModel : public QAbstractTableModel {
 
   void setPoints(std::shared_ptr<const tabulation::Points> points) {
     points_ = std::move(points);
-    if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::DisplayRole});
+    if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), displayRole_);
   }
 
  private:
   std::vector<QString> header_;
+  // Made once, so handing over a result allocates nothing here.
+  const QList<int> displayRole_{Qt::DisplayRole};
   int rows_ = 0;
   std::shared_ptr<const tabulation::Points> points_;
 };

@@ -12,6 +12,37 @@ TForm1* Form1 = nullptr;
 namespace {
 // True from the start of a run until its error box is dismissed.
 bool runActive = false;
+
+struct HandOverProbe {
+  HandOverProbe() {
+    if (handOverProbeForTests) handOverProbeForTests(true);
+  }
+  ~HandOverProbe() { end(); }
+  void end() {
+    if (handOverProbeForTests && !ended) handOverProbeForTests(false);
+    ended = true;
+  }
+  bool ended = false;
+};
+
+// Hands a finished run's result to both outputs, all or nothing for what
+// the program owns. Everything that may need memory is made first, while
+// both outputs still show the previous result; then the outputs change. The
+// series and the table share the result and need no storage of their own,
+// so after the row count their updates are moves that cannot fail. The row
+// count goes first because it is the one step that may still fail: the
+// table view keeps its own record per row inside Qt, which no reservation
+// reaches. If that throws, the series and the table's data are untouched.
+void showResult(TStringGrid& table, TLineSeries& series, std::shared_ptr<const tabulation::Points> points) {
+  HandOverProbe probe;
+  // kMaxPoints keeps the count well inside the table's int rows.
+  const int rows = static_cast<int>(points->size()) + 1;
+  std::shared_ptr<const tabulation::Points> forTable = points;
+  probe.end();
+  table.setRowCount(rows);
+  series.Assign(std::move(points));
+  table.Assign(std::move(forTable));
+}
 }  // namespace
 
 TForm1::TForm1(QWidget* Owner) : TForm(Owner) {
@@ -54,12 +85,7 @@ void TForm1::Edit3Change(TObject* /*Sender*/) {
     if (outcome.error != tabulation::DataError::None || !outcome.points) {
       failed = true;
     } else {
-      // The series first: if it cannot take the points (memory), neither
-      // output has changed when the box reports it.
-      Series1->Assign(outcome.points);
-      // kMaxPoints keeps the count well inside the table's int rows.
-      sg->setRowCount(static_cast<int>(outcome.points->size()) + 1);
-      sg->Assign(std::move(outcome.points));
+      showResult(*sg, *Series1, std::move(outcome.points));
     }
   } catch (...) {
     failed = true;

@@ -39,7 +39,8 @@ class TLineSeries : public QObject {
   void AddXY(double x, double y, const QString& label, TColor colour);
   // Replaces all points with a run's result without copying it; its points
   // are already ascending and share the result's colour. A null result
-  // empties the series.
+  // empties the series. Allocates nothing itself (the own arrays are
+  // freed); what the signals' receivers do is theirs.
   void Assign(std::shared_ptr<const tabulation::Points> points);
 
   std::size_t Count() const;

@@ -81,7 +81,8 @@ class TStringGrid : public QTableView {
   void setRowCount(int n);
 
   // Hands over a whole run's result (shared, not copied); null empties every
-  // data row. The row count is left as it is.
+  // data row. The row count is left as it is. Allocates nothing itself; the
+  // view's repaint request is Qt's.
   void Assign(std::shared_ptr<const tabulation::Points> points);
 
   int DefaultColWidth() const;
