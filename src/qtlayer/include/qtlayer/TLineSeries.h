@@ -9,11 +9,12 @@
 
 #include "tabulation/Tabulation.h"
 
-// 0x00BBGGRR, as the run's colour values.
-using TColor = std::uint32_t;
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clGreen = 0x008000;
-inline constexpr TColor clBlue = 0xFF0000;
+// 0x00BBGGRR. The line colours are the run's own, so a point's colour from
+// a run and the series' colour compare equal.
+using TColor = tabulation::Colour;
+inline constexpr TColor clRed = tabulation::kRed;
+inline constexpr TColor clGreen = tabulation::kGreen;
+inline constexpr TColor clBlue = tabulation::kBlue;
 inline constexpr TColor clWhite = 0xFFFFFF;
 // Not a colour: a point added with it is drawn in the series' colour.
 inline constexpr TColor clTeeColor = 0x20000000;
