@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tabulation/Tabulation.h"
@@ -21,16 +22,18 @@ inline constexpr TColor clTeeColor = 0x20000000;
 
 // A line series: points kept in ascending x, each with its own colour.
 //
-// The points live either in a run's shared, immutable result (Assign: no
-// copy, one colour for all) or in the series' own arrays (AddXY: 20 bytes a
-// point). The first AddXY after an Assign copies the shared points into own
-// arrays.
+// The points always live in one shared, immutable result: a run's (Assign:
+// no copy, one colour for all) or one the series made for AddXY. The first
+// AddXY after an Assign copies the points into a result of the series' own
+// with room to grow, and only then makes an array of the points' own
+// colours (4 bytes a point); appends in order then fill that room in place,
+// which no one else sees: the series never hands its result out.
 class TLineSeries : public QObject {
   Q_OBJECT
  public:
   explicit TLineSeries(QObject* parent = nullptr);
 
-  // Removes every point and frees the series' own arrays.
+  // Removes every point and lets go of the result.
   void Clear();
   // Inserts (x, y) at its place by ascending x, after the points with an
   // equal x: O(1) amortised when appended in order, O(n) otherwise. A NaN or
@@ -40,8 +43,8 @@ class TLineSeries : public QObject {
   void AddXY(double x, double y, const QString& label, TColor colour);
   // Replaces all points with a run's result without copying it; its points
   // are already ascending and share the result's colour. A null result
-  // empties the series. Allocates nothing itself (the own arrays are
-  // freed); what the signals' receivers do is theirs.
+  // empties the series. Allocates nothing itself; what the signals'
+  // receivers do is theirs.
   void Assign(std::shared_ptr<const tabulation::Points> points);
 
   std::size_t Count() const;
@@ -61,7 +64,7 @@ class TLineSeries : public QObject {
   const double* yData() const;
   std::size_t orderedCount() const { return Count() - nanTail_; }
   // True when every point has the same colour (then ValueColor(0) is it).
-  bool uniformColour() const { return !own_ || !mixedColours_; }
+  bool uniformColour() const { return !colours_ || !mixedColours_; }
 
  signals:
   // Emitted after every change of the points or the colour.
@@ -71,12 +74,23 @@ class TLineSeries : public QObject {
   void replaced();
 
  private:
-  void makeOwn();
+  // A result of the series' own with room for `capacity` points, and
+  // writable views of its arrays.
+  struct Growable {
+    std::shared_ptr<const tabulation::Points> points;
+    double* x;
+    double* y;
+  };
+  static Growable makeGrowable(std::size_t capacity);
 
-  std::shared_ptr<const tabulation::Points> points_;
-  bool own_ = false;
-  std::vector<double> x_, y_;
-  std::vector<TColor> colours_;
+  std::shared_ptr<const tabulation::Points> points_;  // null when empty
+  std::size_t count_ = 0;  // points in use: the leading ones of points_
+  // points_'s arrays when the series made it, else null: only then may
+  // AddXY write past count_.
+  double* writableX_ = nullptr;
+  double* writableY_ = nullptr;
+  // Each point's own colour; absent while all share points_->colour().
+  std::optional<std::vector<TColor>> colours_;
   std::size_t nanTail_ = 0;
   bool mixedColours_ = false;  // colours_ holds more than one value
   TColor seriesColor_ = clRed;
