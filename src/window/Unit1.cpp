@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
 #include <QByteArray>
+#include <charconv>
 
+#include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 #include "qtlayer/TApplication.h"
 #include "tabulation/Tabulation.h"
@@ -12,6 +14,19 @@ TForm1* Form1 = nullptr;
 namespace {
 // True from the start of a run until its error box is dismissed.
 bool runActive = false;
+
+// The table's columns: the ordinal, then x and y with two decimals in the
+// user's separator; y stays empty when no function was chosen.
+static_assert(TStringGrid::kCellChars >= numtext::kMaxFixed2Length);
+int ordinalText(const tabulation::Points&, std::size_t k, char, char* out) noexcept {
+  return static_cast<int>(std::to_chars(out, out + TStringGrid::kCellChars, k + 1).ptr - out);
+}
+int xText(const tabulation::Points& points, std::size_t k, char separator, char* out) noexcept {
+  return numtext::formatFixed2(points.x()[k], separator, out);
+}
+int yText(const tabulation::Points& points, std::size_t k, char separator, char* out) noexcept {
+  return points.hasY() ? numtext::formatFixed2(points.y()[k], separator, out) : 0;
+}
 
 struct HandOverProbe {
   HandOverProbe() {
@@ -56,6 +71,7 @@ TForm1::TForm1(QWidget* Owner) : TForm(Owner) {
   Series1 = Chart1->Series(0);
   ListBox1 = ui.ListBox1;
   ComboBox1 = ui.ComboBox1;
+  sg->setColumnTexts({ordinalText, xText, yText});
   // The description's step "0,1" is written with a comma; the program reads
   // numbers in the user's separator, so under any other separator the very
   // first run would fail. The default step is one tenth in the user's

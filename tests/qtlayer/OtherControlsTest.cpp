@@ -10,11 +10,14 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 #include "qtlayer/TComboBox.h"
 #include "qtlayer/TEdit.h"
@@ -26,6 +29,23 @@ namespace {
 // QTest::keyClicks takes Latin-1 only; the colour names are Cyrillic.
 void typeText(QWidget* widget, const QString& text) {
   for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// The window's columns as the tests need them: ordinal, x, y.
+void describePointColumns(TStringGrid& grid) {
+  grid.setColumnTexts({
+      [](const tabulation::Points&, std::size_t k, char, char* out) noexcept {
+        const std::string s = std::to_string(k + 1);
+        std::memcpy(out, s.data(), s.size());
+        return static_cast<int>(s.size());
+      },
+      [](const tabulation::Points& p, std::size_t k, char sep, char* out) noexcept {
+        return numtext::formatFixed2(p.x()[k], sep, out);
+      },
+      [](const tabulation::Points& p, std::size_t k, char sep, char* out) noexcept {
+        return p.hasY() ? numtext::formatFixed2(p.y()[k], sep, out) : 0;
+      },
+  });
 }
 
 std::shared_ptr<const tabulation::Points> makePoints(std::vector<double> x, std::vector<double> y) {
@@ -113,6 +133,7 @@ class OtherControlsTest : public QObject {
 
   void gridShowsPointsAndHeader() {
     TStringGrid grid;
+    describePointColumns(grid);
     QCOMPARE(grid.RowCount(), 5);
     grid.Cells[0][0] = "№ п/п";
     grid.Cells[1][0] = "x";
@@ -134,11 +155,53 @@ class OtherControlsTest : public QObject {
     QCOMPARE(QString(grid.Cells[2][1]), QString());
     grid.setRowCount(-8);
     QCOMPARE(grid.RowCount(), 1);
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells[0][1] = "no");
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells[3][1] = "no");
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells[-1][0] = "no");
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells[0][-1] = "no");
+  }
+
+  // A set data cell shows over the made text, in the model, in Cells and in
+  // a copy; a cell set beyond the row count shows once the count reaches
+  // it; the next result drops every set data text but not the header; a
+  // column without a description shows set texts only.
+  void gridDataCellsCanBeSet() {
+    TStringGrid grid;
+    describePointColumns(grid);
+    grid.Cells[1][0] = "x";
+    grid.Assign(makePoints({0.5, 1.5}, {0.25, 2.25}));
+    grid.setRowCount(3);
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    grid.Cells[2][1] = "пусто";
+    QCOMPARE(changed.count(), 1);
+    grid.Cells[0][7] = "later";  // beyond the row count: stored, not shown
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(grid.RowCount(), 3);
+    struct Cell { int col, row; const char* shown; };
+    const Cell shown[] = {{2, 1, "пусто"}, {1, 1, "0,50"}, {2, 2, "2,25"}, {0, 7, "later"}, {1, 0, "x"}};
+    for (const Cell& c : shown) QCOMPARE(QString(grid.Cells[c.col][c.row]), QString::fromUtf8(c.shown));
+    QCOMPARE(grid.model()->index(0, 2).data().toString(), QString("пусто"));
+    grid.selectionModel()->select(QItemSelection(grid.model()->index(0, 0), grid.model()->index(1, 2)),
+                                  QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(grid.selectionText(), QString("1\t0,50\tпусто\n2\t1,50\t2,25\n"));
+    grid.setRowCount(8);
+    QCOMPARE(grid.model()->index(6, 0).data().toString(), QString("later"));
+    QCOMPARE(grid.model()->index(5, 0).data().toString(), QString());
+
+    grid.Assign(makePoints({3.0}, {9.0}));
+    const Cell cleared[] = {{2, 1, "9,00"}, {1, 1, "3,00"}, {0, 7, ""}, {1, 0, "x"}};
+    for (const Cell& c : cleared) QCOMPARE(QString(grid.Cells[c.col][c.row]), QString::fromUtf8(c.shown));
+
+    TStringGrid bare;  // no column described
+    bare.Assign(makePoints({3.0}, {9.0}));
+    bare.setRowCount(2);
+    QCOMPARE(QString(bare.Cells[1][1]), QString());
+    bare.Cells[1][1] = "set";
+    QCOMPARE(bare.model()->index(0, 1).data().toString(), QString("set"));
   }
 
   void gridIsFixedAndReadOnly() {
     TStringGrid grid;
+    describePointColumns(grid);
     grid.setOptions(TStringGrid::goFixedVertLine | TStringGrid::goFixedHorzLine | TStringGrid::goRangeSelect);
     grid.Assign(makePoints({1, 2, 3}, {1, 4, 9}));
     grid.setRowCount(4);
@@ -155,6 +218,7 @@ class OtherControlsTest : public QObject {
 
   void ctrlCCopiesTheSelectedRange() {
     TStringGrid grid;
+    describePointColumns(grid);
     grid.setOptions(TStringGrid::goRangeSelect);
     grid.resize(217, 241);
     grid.Assign(makePoints({0.0, 0.1, 0.2}, {0.0, 0.01, 0.04}));
@@ -183,6 +247,7 @@ class OtherControlsTest : public QObject {
 
   void modelKeepsItsContract() {
     TStringGrid grid;
+    describePointColumns(grid);
     QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     grid.Cells[0][0] = "№ п/п";
     grid.Assign(makePoints({1, 2, 3}, {1, 4, 9}));
