@@ -41,13 +41,14 @@ struct HandOverProbe {
 };
 
 // Hands a finished run's result to both outputs, all or nothing for what
-// the program owns. Everything that may need memory is made first, while
-// both outputs still show the previous result; then the outputs change. The
-// series and the table share the result and need no storage of their own,
-// so after the row count their updates are moves that cannot fail. The row
-// count goes first because it is the one step that may still fail: the
-// table view keeps its own record per row inside Qt, which no reservation
-// reaches. If that throws, the series and the table's data are untouched.
+// the program owns: whatever needs memory is made while both outputs still
+// show the previous result, then they change. The series and the table
+// share the result and need no storage of their own, so their updates are
+// moves that cannot fail. What remains is Qt's: the row count needs the
+// table view's own record per row, which no reservation reaches (and whose
+// failed allocation Qt does not survive), so it goes first, before either
+// output has changed; a repaint request or timer Qt makes while the outputs
+// change may throw, and the box then comes up over the new result.
 void showResult(TStringGrid& table, TLineSeries& series, std::shared_ptr<const tabulation::Points> points) {
   HandOverProbe probe;
   // kMaxPoints keeps the count well inside the table's int rows.

@@ -33,9 +33,10 @@ class TForm1 : public TForm {
   // the new result (header, one row per point) and Series1 holds its points,
   // or, for any failure at all, the modal box "ошибка данных" comes up and
   // the table and the graph keep what they showed. The one exception is
-  // memory running out inside Qt's own records of the table's rows or of a
-  // repaint while the outputs change: then the box comes up, but the row
-  // count or one output may already be new. Sender is ignored. Never
+  // memory running out inside Qt's own bookkeeping while the outputs change:
+  // in the table view's row records it ends the program, in a timer or
+  // repaint request the box comes up with the row count, or both outputs,
+  // already new. Sender is ignored. Never
   // throws. A call made while the box is up returns at once.
   void Edit3Change(TObject* Sender);
 };

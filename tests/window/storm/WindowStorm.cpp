@@ -161,14 +161,14 @@ std::string describeFrame(void* address) {
   return name + " (" + (lib ? lib + 1 : "?") + ")";
 }
 
-// The first frames above the allocator itself: where the program or Qt
-// asked for the memory.
+// The first named frames above the allocator itself: where the program or
+// Qt asked for the memory.
 std::string describeCaller(const Struck& s) {
   std::string out;
   int shown = 0;
   for (int i = 1; i < s.frameCount && shown < 3; ++i) {
     const std::string f = describeFrame(s.frames[i]);
-    if (f.rfind("malloc", 0) == 0 || f.rfind("calloc", 0) == 0 || f.rfind("realloc", 0) == 0 ||
+    if (f.rfind("? ", 0) == 0 || f.rfind("malloc", 0) == 0 || f.rfind("calloc", 0) == 0 || f.rfind("realloc", 0) == 0 ||
         f.rfind("operator new", 0) == 0 || f.find("strikesHere") != std::string::npos ||
         f.find("allocate(") != std::string::npos)
       continue;
