@@ -1,5 +1,5 @@
 // Random user actions on the real window, and memory running out inside a
-// large run.
+// large run and between a run and its outputs.
 //
 // The storm drives Form1 as a user would (keystrokes into whatever has the
 // focus, deletions, cut and paste of random and huge texts, selections by
@@ -14,7 +14,8 @@
 // point, and Series1 holding exactly the points and the run's colour.
 //
 // Environment: STORM_SEED (default: random; always printed), STORM_ACTIONS
-// (default 10000). Prints the slowest action.
+// (default 10000). Prints the slowest action, and each allocation the
+// hand-over test failed.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,9 +33,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cxxabi.h>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +44,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 
 #include "Unit1.h"
 #include "numtext/FormatFloat.h"
@@ -145,7 +147,8 @@ void* allocateAligned(std::size_t n, std::align_val_t al) {
   throw std::bad_alloc();
 }
 
-// "function+0x12 (library)" for a return address, demangled and cut short.
+// "function (library)" for a return address, demangled and cut short; "?"
+// for a function without an exported name.
 std::string describeFrame(void* address) {
   Dl_info info{};
   if (!dladdr(address, &info)) return "?";
@@ -168,9 +171,8 @@ std::string describeCaller(const Struck& s) {
   int shown = 0;
   for (int i = 1; i < s.frameCount && shown < 3; ++i) {
     const std::string f = describeFrame(s.frames[i]);
-    if (f.rfind("? ", 0) == 0 || f.rfind("malloc", 0) == 0 || f.rfind("calloc", 0) == 0 || f.rfind("realloc", 0) == 0 ||
-        f.rfind("operator new", 0) == 0 || f.find("strikesHere") != std::string::npos ||
-        f.find("allocate(") != std::string::npos)
+    if (f.rfind("?", 0) == 0 || f.rfind("malloc", 0) == 0 || f.rfind("calloc", 0) == 0 ||
+        f.rfind("realloc", 0) == 0 || f.rfind("operator new", 0) == 0)
       continue;
     if (!out.empty()) out += " < ";
     out += f;
