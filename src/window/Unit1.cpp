@@ -28,6 +28,7 @@ int yText(const tabulation::Points& points, std::size_t k, char separator, char*
   return points.hasY() ? numtext::formatFixed2(points.y()[k], separator, out) : 0;
 }
 
+// Marks, for a test, the part of the hand-over where memory may fail.
 struct HandOverProbe {
   HandOverProbe() {
     if (handOverProbeForTests) handOverProbeForTests(true);
@@ -43,21 +44,21 @@ struct HandOverProbe {
 // Hands a finished run's result to both outputs, all or nothing for what
 // the program owns: whatever needs memory is made while both outputs still
 // show the previous result, then they change. The series and the table
-// share the result and need no storage of their own, so their updates are
-// moves that cannot fail. What remains is Qt's: the row count needs the
-// table view's own record per row, which no reservation reaches (and whose
-// failed allocation Qt does not survive), so it goes first, before either
-// output has changed; a repaint request or timer Qt makes while the outputs
-// change may throw, and the box then comes up over the new result.
+// share the result and need no storage of their own, so taking it cannot
+// fail. What remains is Qt's. The row count needs the table view's own
+// record per row, which no reservation reaches and whose failed allocation
+// Qt does not survive; it goes first, so another failure Qt raises there
+// (its layout timers) leaves both outputs' points as they were, under the
+// new row count. A repaint request failing after that brings the box up
+// over the new points.
 void showResult(TStringGrid& table, TLineSeries& series, std::shared_ptr<const tabulation::Points> points) {
   HandOverProbe probe;
   // kMaxPoints keeps the count well inside the table's int rows.
   const int rows = static_cast<int>(points->size()) + 1;
-  std::shared_ptr<const tabulation::Points> forTable = points;
   probe.end();
   table.setRowCount(rows);
-  series.Assign(std::move(points));
-  table.Assign(std::move(forTable));
+  series.Assign(points);
+  table.Assign(std::move(points));
 }
 }  // namespace
 
