@@ -91,7 +91,7 @@ class TStringGrid : public QTableView {
   int ColCount() const;
   void setColCount(int n);
   // Rows including the header. A count below 1 becomes 1. Rows beyond the
-  // assigned result are empty.
+  // assigned result show only texts set into them.
   int RowCount() const;
   void setRowCount(int n);
 
