@@ -2,95 +2,108 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+}  // namespace
 
 TLineSeries::TLineSeries(QObject* parent) : QObject(parent) {}
 
 void TLineSeries::Clear() {
   points_.reset();
-  own_ = false;
-  std::vector<double>().swap(x_);
-  std::vector<double>().swap(y_);
-  std::vector<TColor>().swap(colours_);
+  count_ = 0;
+  writableX_ = writableY_ = nullptr;
+  colours_.reset();
   nanTail_ = 0;
   mixedColours_ = false;
   emit replaced();
   emit changed();
 }
 
-void TLineSeries::makeOwn() {
-  if (own_) return;
-  std::vector<double> x, y;
-  std::vector<TColor> c;
-  if (points_) {
-    const std::size_t n = points_->size();
-    x.assign(points_->x(), points_->x() + n);
-    if (points_->hasY()) y.assign(points_->y(), points_->y() + n);
-    else y.assign(n, std::numeric_limits<double>::quiet_NaN());
-    c.assign(n, points_->colour());
-  }
-  x_ = std::move(x);
-  y_ = std::move(y);
-  colours_ = std::move(c);
-  nanTail_ = 0;
-  mixedColours_ = false;
-  points_.reset();
-  own_ = true;
+TLineSeries::Growable TLineSeries::makeGrowable(std::size_t capacity) {
+  tabulation::PointArray x(capacity), y(capacity);
+  Growable g{nullptr, x.data(), y.data()};
+  // The arrays move into the result without moving their storage, so the
+  // views stay valid. The result's own colour is never read: colours_ holds
+  // every point's.
+  g.points = std::make_shared<const tabulation::Points>(std::move(x), std::move(y), clTeeColor);
+  return g;
 }
 
 void TLineSeries::AddXY(double x, double y, const QString&, TColor colour) {
-  makeOwn();
-  if (!std::isfinite(y)) y = std::numeric_limits<double>::quiet_NaN();
-  std::size_t pos = x_.size();
+  if (!std::isfinite(y)) y = kNaN;
+  const std::size_t n = count_;
+  const double* xs = xData();
+  std::size_t pos = n;
   if (!std::isnan(x)) {
-    const std::size_t ordered = x_.size() - nanTail_;
-    if (ordered > 0 && x < x_[ordered - 1]) {
-      pos = static_cast<std::size_t>(std::upper_bound(x_.begin(), x_.begin() + ordered, x) - x_.begin());
+    const std::size_t ordered = n - nanTail_;
+    pos = ordered > 0 && x < xs[ordered - 1] ? static_cast<std::size_t>(std::upper_bound(xs, xs + ordered, x) - xs)
+                                             : ordered;
+  }
+
+  // Everything that may fail comes first, so a failed allocation leaves the
+  // series as it was.
+  const bool inPlace = writableX_ && n < points_->size();
+  const std::size_t capacity = std::max<std::size_t>(16, n * 2);
+  Growable grown{};
+  if (!inPlace) grown = makeGrowable(capacity);
+  std::optional<std::vector<TColor>> newColours;
+  if (!colours_) {
+    newColours.emplace();
+    newColours->reserve(inPlace ? points_->size() : capacity);
+    newColours->assign(n, points_ ? points_->colour() : colour);
+  } else if (colours_->size() == colours_->capacity()) {
+    colours_->reserve(capacity);
+  }
+
+  if (inPlace) {
+    std::memmove(writableX_ + pos + 1, writableX_ + pos, (n - pos) * sizeof(double));
+    std::memmove(writableY_ + pos + 1, writableY_ + pos, (n - pos) * sizeof(double));
+  } else {
+    const double* ys = yData();
+    std::copy(xs, xs + pos, grown.x);
+    std::copy(xs + pos, xs + n, grown.x + pos + 1);
+    if (ys) {
+      std::copy(ys, ys + pos, grown.y);
+      std::copy(ys + pos, ys + n, grown.y + pos + 1);
     } else {
-      pos = ordered;
+      std::fill(grown.y, grown.y + n + 1, kNaN);
     }
+    points_ = std::move(grown.points);
+    writableX_ = grown.x;
+    writableY_ = grown.y;
   }
-  // Reserve all three first so a failed allocation leaves nothing half done.
-  if (x_.size() == x_.capacity() || y_.size() == y_.capacity() || colours_.size() == colours_.capacity()) {
-    const std::size_t want = std::max<std::size_t>(16, x_.size() * 2);
-    x_.reserve(want);
-    y_.reserve(want);
-    colours_.reserve(want);
-  }
-  x_.insert(x_.begin() + pos, x);
-  y_.insert(y_.begin() + pos, y);
-  if (!colours_.empty() && colour != colours_.front() && !mixedColours_) mixedColours_ = true;
-  colours_.insert(colours_.begin() + pos, colour);
+  writableX_[pos] = x;
+  writableY_[pos] = y;
+  if (newColours) colours_ = std::move(newColours);
+  if (!colours_->empty() && colour != colours_->front()) mixedColours_ = true;
+  colours_->insert(colours_->begin() + static_cast<std::ptrdiff_t>(pos), colour);
+  count_ = n + 1;
   if (std::isnan(x)) ++nanTail_;
   emit changed();
 }
 
 void TLineSeries::Assign(std::shared_ptr<const tabulation::Points> p) {
-  std::vector<double>().swap(x_);
-  std::vector<double>().swap(y_);
-  std::vector<TColor>().swap(colours_);
-  own_ = false;
+  count_ = p ? p->size() : 0;
+  points_ = std::move(p);
+  writableX_ = writableY_ = nullptr;
+  colours_.reset();
   nanTail_ = 0;
   mixedColours_ = false;
-  points_ = std::move(p);
   emit replaced();
   emit changed();
 }
 
-std::size_t TLineSeries::Count() const {
-  if (own_) return x_.size();
-  return points_ ? points_->size() : 0;
-}
+std::size_t TLineSeries::Count() const { return count_; }
 
-double TLineSeries::XValue(std::size_t i) const { return own_ ? x_[i] : points_->x()[i]; }
+double TLineSeries::XValue(std::size_t i) const { return points_->x()[i]; }
 
-double TLineSeries::YValue(std::size_t i) const {
-  if (own_) return y_[i];
-  return points_->hasY() ? points_->y()[i] : std::numeric_limits<double>::quiet_NaN();
-}
+double TLineSeries::YValue(std::size_t i) const { return points_->hasY() ? points_->y()[i] : kNaN; }
 
 TColor TLineSeries::ValueColor(std::size_t i) const {
-  const TColor c = own_ ? colours_[i] : points_->colour();
+  const TColor c = colours_ ? (*colours_)[i] : points_->colour();
   return c == clTeeColor ? seriesColor_ : c;
 }
 
@@ -99,12 +112,6 @@ void TLineSeries::setSeriesColor(TColor c) {
   emit changed();
 }
 
-const double* TLineSeries::xData() const {
-  if (own_) return x_.data();
-  return points_ ? points_->x() : nullptr;
-}
+const double* TLineSeries::xData() const { return points_ ? points_->x() : nullptr; }
 
-const double* TLineSeries::yData() const {
-  if (own_) return y_.data();
-  return points_ ? points_->y() : nullptr;
-}
+const double* TLineSeries::yData() const { return points_ ? points_->y() : nullptr; }

@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
 #include <QByteArray>
+#include <charconv>
 
+#include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 #include "qtlayer/TApplication.h"
 #include "tabulation/Tabulation.h"
@@ -12,6 +14,52 @@ TForm1* Form1 = nullptr;
 namespace {
 // True from the start of a run until its error box is dismissed.
 bool runActive = false;
+
+// The table's columns: the ordinal, then x and y with two decimals in the
+// user's separator; y stays empty when no function was chosen.
+static_assert(TStringGrid::kCellChars >= numtext::kMaxFixed2Length);
+int ordinalText(const tabulation::Points&, std::size_t k, char, char* out) noexcept {
+  return static_cast<int>(std::to_chars(out, out + TStringGrid::kCellChars, k + 1).ptr - out);
+}
+int xText(const tabulation::Points& points, std::size_t k, char separator, char* out) noexcept {
+  return numtext::formatFixed2(points.x()[k], separator, out);
+}
+int yText(const tabulation::Points& points, std::size_t k, char separator, char* out) noexcept {
+  return points.hasY() ? numtext::formatFixed2(points.y()[k], separator, out) : 0;
+}
+
+// Marks, for a test, the part of the hand-over where memory may fail.
+struct HandOverProbe {
+  HandOverProbe() {
+    if (handOverProbeForTests) handOverProbeForTests(true);
+  }
+  ~HandOverProbe() { end(); }
+  void end() {
+    if (handOverProbeForTests && !ended) handOverProbeForTests(false);
+    ended = true;
+  }
+  bool ended = false;
+};
+
+// Hands a finished run's result to both outputs, all or nothing for what
+// the program owns: whatever needs memory is made while both outputs still
+// show the previous result, then they change. The series and the table
+// share the result and need no storage of their own, so taking it cannot
+// fail. What remains is Qt's. The row count needs the table view's own
+// record per row, which no reservation reaches and whose failed allocation
+// Qt does not survive; it goes first, so another failure Qt raises there
+// (its layout timers) leaves both outputs' points as they were, under the
+// new row count. A repaint request failing after that brings the box up
+// over the new points.
+void showResult(TStringGrid& table, TLineSeries& series, std::shared_ptr<const tabulation::Points> points) {
+  HandOverProbe probe;
+  // kMaxPoints keeps the count well inside the table's int rows.
+  const int rows = static_cast<int>(points->size()) + 1;
+  probe.end();
+  table.setRowCount(rows);
+  series.Assign(points);
+  table.Assign(std::move(points));
+}
 }  // namespace
 
 TForm1::TForm1(QWidget* Owner) : TForm(Owner) {
@@ -27,6 +75,7 @@ TForm1::TForm1(QWidget* Owner) : TForm(Owner) {
   Chart1->setHoverCaptions(QStringLiteral("№ п/п"), QStringLiteral("x"), QStringLiteral("y"));
   ListBox1 = ui.ListBox1;
   ComboBox1 = ui.ComboBox1;
+  sg->setColumnTexts({ordinalText, xText, yText});
   // The description's step "0,1" is written with a comma; the program reads
   // numbers in the user's separator, so under any other separator the very
   // first run would fail. The default step is one tenth in the user's
@@ -56,12 +105,7 @@ void TForm1::Edit3Change(TObject* /*Sender*/) {
     if (outcome.error != tabulation::DataError::None || !outcome.points) {
       failed = true;
     } else {
-      // The series first: if it cannot take the points (memory), neither
-      // output has changed when the box reports it.
-      Series1->Assign(outcome.points);
-      // kMaxPoints keeps the count well inside the table's int rows.
-      sg->setRowCount(static_cast<int>(outcome.points->size()) + 1);
-      sg->Assign(std::move(outcome.points));
+      showResult(*sg, *Series1, std::move(outcome.points));
     }
   } catch (...) {
     failed = true;

@@ -32,9 +32,19 @@ class TForm1 : public TForm {
   // One whole run from the controls' current inputs. Either the table shows
   // the new result (header, one row per point) and Series1 holds its points,
   // or, for any failure at all, the modal box "ошибка данных" comes up and
-  // the table and the graph keep what they showed. Sender is ignored. Never
+  // the table and the graph keep what they showed. The one exception is
+  // memory running out inside Qt's own bookkeeping while the outputs change:
+  // in the table view's row records it ends the program, in a timer or
+  // repaint request the box comes up with the row count, or both outputs,
+  // already new. Sender is ignored. Never
   // throws. A call made while the box is up returns at once.
   void Edit3Change(TObject* Sender);
 };
 
 extern TForm1* Form1;
+
+// For tests only: when set, Edit3Change calls it with true as soon as a run
+// has returned its result and with false just before the outputs begin to
+// change, so a test can make memory fail exactly in between. The program
+// leaves it null.
+inline void (*handOverProbeForTests)(bool preparing) = nullptr;

@@ -1,5 +1,6 @@
 // The stand-in controls on their own: which user actions raise their events,
-// and the table's texts, copy and model contract.
+// the table's texts, copy and model contract, and the series' points
+// through AddXY against a plain sorted list.
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
@@ -7,12 +8,20 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
+#include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 #include "qtlayer/TComboBox.h"
 #include "qtlayer/TEdit.h"
+#include "qtlayer/TLineSeries.h"
 #include "qtlayer/TListBox.h"
 #include "qtlayer/TStringGrid.h"
 
@@ -20,6 +29,23 @@ namespace {
 // QTest::keyClicks takes Latin-1 only; the colour names are Cyrillic.
 void typeText(QWidget* widget, const QString& text) {
   for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// The window's columns as the tests need them: ordinal, x, y.
+void describePointColumns(TStringGrid& grid) {
+  grid.setColumnTexts({
+      [](const tabulation::Points&, std::size_t k, char, char* out) noexcept {
+        const std::string s = std::to_string(k + 1);
+        std::memcpy(out, s.data(), s.size());
+        return static_cast<int>(s.size());
+      },
+      [](const tabulation::Points& p, std::size_t k, char sep, char* out) noexcept {
+        return numtext::formatFixed2(p.x()[k], sep, out);
+      },
+      [](const tabulation::Points& p, std::size_t k, char sep, char* out) noexcept {
+        return p.hasY() ? numtext::formatFixed2(p.y()[k], sep, out) : 0;
+      },
+  });
 }
 
 std::shared_ptr<const tabulation::Points> makePoints(std::vector<double> x, std::vector<double> y) {
@@ -107,6 +133,7 @@ class OtherControlsTest : public QObject {
 
   void gridShowsPointsAndHeader() {
     TStringGrid grid;
+    describePointColumns(grid);
     QCOMPARE(grid.RowCount(), 5);
     grid.Cells[0][0] = "№ п/п";
     grid.Cells[1][0] = "x";
@@ -128,11 +155,53 @@ class OtherControlsTest : public QObject {
     QCOMPARE(QString(grid.Cells[2][1]), QString());
     grid.setRowCount(-8);
     QCOMPARE(grid.RowCount(), 1);
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells[0][1] = "no");
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells[3][1] = "no");
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells[-1][0] = "no");
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells[0][-1] = "no");
+  }
+
+  // A set data cell shows over the made text, in the model, in Cells and in
+  // a copy; a cell set beyond the row count shows once the count reaches
+  // it; the next result drops every set data text but not the header; a
+  // column without a description shows set texts only.
+  void gridDataCellsCanBeSet() {
+    TStringGrid grid;
+    describePointColumns(grid);
+    grid.Cells[1][0] = "x";
+    grid.Assign(makePoints({0.5, 1.5}, {0.25, 2.25}));
+    grid.setRowCount(3);
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    grid.Cells[2][1] = "пусто";
+    QCOMPARE(changed.count(), 1);
+    grid.Cells[0][7] = "later";  // beyond the row count: stored, not shown
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(grid.RowCount(), 3);
+    struct Cell { int col, row; const char* shown; };
+    const Cell shown[] = {{2, 1, "пусто"}, {1, 1, "0,50"}, {2, 2, "2,25"}, {0, 7, "later"}, {1, 0, "x"}};
+    for (const Cell& c : shown) QCOMPARE(QString(grid.Cells[c.col][c.row]), QString::fromUtf8(c.shown));
+    QCOMPARE(grid.model()->index(0, 2).data().toString(), QString("пусто"));
+    grid.selectionModel()->select(QItemSelection(grid.model()->index(0, 0), grid.model()->index(1, 2)),
+                                  QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(grid.selectionText(), QString("1\t0,50\tпусто\n2\t1,50\t2,25\n"));
+    grid.setRowCount(8);
+    QCOMPARE(grid.model()->index(6, 0).data().toString(), QString("later"));
+    QCOMPARE(grid.model()->index(5, 0).data().toString(), QString());
+
+    grid.Assign(makePoints({3.0}, {9.0}));
+    const Cell cleared[] = {{2, 1, "9,00"}, {1, 1, "3,00"}, {0, 7, ""}, {1, 0, "x"}};
+    for (const Cell& c : cleared) QCOMPARE(QString(grid.Cells[c.col][c.row]), QString::fromUtf8(c.shown));
+
+    TStringGrid bare;  // no column described
+    bare.Assign(makePoints({3.0}, {9.0}));
+    bare.setRowCount(2);
+    QCOMPARE(QString(bare.Cells[1][1]), QString());
+    bare.Cells[1][1] = "set";
+    QCOMPARE(bare.model()->index(0, 1).data().toString(), QString("set"));
   }
 
   void gridIsFixedAndReadOnly() {
     TStringGrid grid;
+    describePointColumns(grid);
     grid.setOptions(TStringGrid::goFixedVertLine | TStringGrid::goFixedHorzLine | TStringGrid::goRangeSelect);
     grid.Assign(makePoints({1, 2, 3}, {1, 4, 9}));
     grid.setRowCount(4);
@@ -149,6 +218,7 @@ class OtherControlsTest : public QObject {
 
   void ctrlCCopiesTheSelectedRange() {
     TStringGrid grid;
+    describePointColumns(grid);
     grid.setOptions(TStringGrid::goRangeSelect);
     grid.resize(217, 241);
     grid.Assign(makePoints({0.0, 0.1, 0.2}, {0.0, 0.01, 0.04}));
@@ -177,6 +247,7 @@ class OtherControlsTest : public QObject {
 
   void modelKeepsItsContract() {
     TStringGrid grid;
+    describePointColumns(grid);
     QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     grid.Cells[0][0] = "№ п/п";
     grid.Assign(makePoints({1, 2, 3}, {1, 4, 9}));
@@ -190,6 +261,66 @@ class OtherControlsTest : public QObject {
     grid.setColCount(3);
     grid.Assign(nullptr);
     QCOMPARE(QString(grid.Cells[1][1]), QString());
+  }
+
+  // Random AddXY calls, starting empty, from a run's result with y and from
+  // one without, against a list kept sorted by a stable sort: a point goes
+  // after those with an equal x, a NaN x last in the order added, a NaN or
+  // infinite y is NaN. The run's result stays as it was.
+  void seriesAddXYMatchesASortedList() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const unsigned seed = qEnvironmentVariableIsSet("SERIES_SEED") ? qEnvironmentVariableIntValue("SERIES_SEED") : 777u;
+    qInfo("seed %u (set SERIES_SEED to repeat another)", seed);
+    std::mt19937 rng(seed);
+    struct Point { double x, y; TColor colour; };
+    struct Start { const char* name; std::vector<double> x, y; };
+    const Start starts[] = {{"empty", {}, {}}, {"run with y", {0, 1, 1, 2}, {5, 6, 7, 8}}, {"run without y", {0, 3}, {}}};
+    for (const Start& start : starts) {
+      qInfo("starting from: %s", start.name);
+      TLineSeries series;
+      std::vector<Point> want;
+      std::shared_ptr<const tabulation::Points> run;
+      if (!start.x.empty()) {
+        run = makePoints(start.x, start.y);
+        series.Assign(run);
+        for (std::size_t i = 0; i < start.x.size(); ++i)
+          want.push_back({start.x[i], start.y.empty() ? nan : start.y[i], tabulation::kRed});
+      }
+      for (int step = 0; step < 300; ++step) {
+        const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+        const double x = kind == 0 ? nan : std::uniform_int_distribution<int>(-20, 20)(rng);
+        const double y = kind == 1 ? std::numeric_limits<double>::infinity() : step;
+        const TColor colours[] = {clRed, clGreen, clBlue, clTeeColor};
+        const TColor colour = colours[step % 4];
+        series.AddXY(x, y, QString(), colour);
+        const Point p{x, std::isfinite(y) ? y : nan, colour};
+        if (std::isnan(x)) {
+          want.push_back(p);
+        } else {
+          auto end = std::find_if(want.begin(), want.end(), [](const Point& q) { return std::isnan(q.x); });
+          want.insert(std::upper_bound(want.begin(), end, x, [](double v, const Point& q) { return v < q.x; }), p);
+        }
+      }
+      QCOMPARE(series.Count(), want.size());
+      std::size_t nanX = 0;
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        const Point& w = want[i];
+        if (std::isnan(w.x)) ++nanX;
+        QVERIFY2(std::isnan(w.x) ? std::isnan(series.XValue(i)) : series.XValue(i) == w.x, qPrintable(QString::number(i)));
+        QVERIFY2(std::isnan(w.y) ? std::isnan(series.YValue(i)) : series.YValue(i) == w.y, qPrintable(QString::number(i)));
+        QCOMPARE(series.ValueColor(i), w.colour == clTeeColor ? series.SeriesColor() : w.colour);
+        QCOMPARE(series.xData()[i], series.XValue(i));
+      }
+      QCOMPARE(series.orderedCount(), want.size() - nanX);
+      QVERIFY(!series.uniformColour());
+      if (run) {
+        QCOMPARE(run->size(), start.x.size());
+        for (std::size_t i = 0; i < start.x.size(); ++i) QCOMPARE(run->x()[i], start.x[i]);
+      }
+      series.Clear();
+      QCOMPARE(series.Count(), std::size_t{0});
+      QVERIFY(series.uniformColour());
+    }
   }
 };
 

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <utility>
@@ -33,6 +34,9 @@ class ModalBoxWatcher : public QObject {
  private:
   void poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    // A box whileUp_ let events through to is the one being handled; a box
+    // after it may reuse its address, which the guarded pointer does not
+    // confuse with the old one once that is gone.
     if (!box || box == handled_) return;
     handled_ = box;
     SeenBox s;
@@ -52,5 +56,5 @@ class ModalBoxWatcher : public QObject {
   std::function<void()> whileUp_;
   QTimer timer_;
   QList<SeenBox> seen_;
-  QMessageBox* handled_ = nullptr;
+  QPointer<QMessageBox> handled_;
 };

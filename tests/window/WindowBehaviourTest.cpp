@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "ChartPixels.h"
 #include "ModalBoxWatcher.h"
@@ -99,6 +100,32 @@ class WindowBehaviourTest : public QObject {
     QCOMPARE(Form1->sg->RowCount(), 52);
     QCOMPARE(Form1->Series1->Count(), std::size_t{51});
     QCOMPARE(cell(1, 51), QString("5,00"));
+  }
+
+  // Each keystroke here is a failing run, so two error boxes come up one
+  // after the other from the same call depth, typically at the same address.
+  // Both must be seen and dismissed; a guard closes a box left up, so a
+  // watcher that misses one fails here instead of hanging.
+  void twoErrorBoxesInARowAreBothDismissed() {
+    ModalBoxWatcher watcher;
+    int leftUp = 0;
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, this, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        ++leftUp;
+        box->close();
+      }
+    });
+    guard.start(2000);
+    TEdit* end = Form1->Edit2;
+    end->setFocus();
+    end->selectAll();
+    QTest::keyClick(end, Qt::Key_A);
+    QTest::keyClick(end, Qt::Key_B);
+    QCOMPARE(end->Text(), QString("ab"));
+    QCOMPARE(leftUp, 0);
+    QCOMPARE(watcher.seen().size(), 2);
+    QCOMPARE(Form1->sg->RowCount(), 102);
   }
 
   void choosingTheFunctionByMouseAndKeys() {

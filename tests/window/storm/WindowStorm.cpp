@@ -1,5 +1,5 @@
 // Random user actions on the real window, and memory running out inside a
-// large run.
+// large run and between a run and its outputs.
 //
 // The storm drives Form1 as a user would (keystrokes into whatever has the
 // focus, deletions, cut and paste of random and huge texts, selections by
@@ -14,7 +14,8 @@
 // point, and Series1 holding exactly the points and the run's colour.
 //
 // Environment: STORM_SEED (default: random; always printed), STORM_ACTIONS
-// (default 10000). Prints the slowest action.
+// (default 10000). Prints the slowest action, and each allocation the
+// hand-over test failed.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,10 @@
 #include <string>
 #include <vector>
 
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+
 #include "ProcessLocale.h"
 #include "Unit1.h"
 #include "numtext/FormatFloat.h"
@@ -53,9 +59,26 @@
 #include "tabulation/Tabulation.h"
 
 // ---- allocation failure on demand ----------------------------------------
-// The whole process's operator new, so that a failure can be made to strike
-// wherever a large block is asked for: in the run, in the table or in the
-// chart. Off unless a test arms it.
+// Two ways to make memory fail. The large-block countdown replaces the whole
+// process's operator new, so that a failure can strike wherever a large
+// block is asked for with new: in the run, in the table or in the chart. The
+// hand-over countdown fails the k-th allocation of any size on the main
+// thread while the window is between a run's return and the change of its
+// outputs; it also counts malloc, calloc and realloc, which Qt's containers
+// call directly, by interposing them here. The sanitizer build brings its
+// own allocator, which an interposed malloc would fight, so there only
+// operator new is counted. Off unless a test arms it.
+#if defined(__SANITIZE_ADDRESS__)
+#define STORM_INTERPOSES_MALLOC 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STORM_INTERPOSES_MALLOC 0
+#endif
+#endif
+#ifndef STORM_INTERPOSES_MALLOC
+#define STORM_INTERPOSES_MALLOC 1
+#endif
+
 namespace {
 constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
 // The next `gLargeBlocksBeforeFailure` blocks of kLargeBlock bytes or more
@@ -73,19 +96,122 @@ void failIfArmed(std::size_t n) {
   }
 }
 
+// The hand-over countdown. Thread-local: only the thread that armed it (the
+// user-interface thread) is struck, never Qt's or the run's helpers.
+constexpr int kFrames = 8;
+struct Struck {
+  std::size_t size = 0;
+  void* frames[kFrames] = {};
+  int frameCount = 0;
+};
+thread_local long tAllocationsToGo = 0;  // > 0: armed; the one that brings it to 0 fails
+thread_local long tAllocationsSeen = 0;  // while armed or tracing
+thread_local bool tTracing = false;      // counting without failing
+thread_local bool tInHook = false;       // backtrace() may allocate itself
+thread_local Struck tStruck;
+thread_local bool tStruckSet = false;
+constexpr int kTraced = 32;
+thread_local Struck tTraced[kTraced];
+
+bool strikesHere(std::size_t n) {
+  if (tInHook || (tAllocationsToGo <= 0 && !tTracing)) return false;
+  tInHook = true;
+  ++tAllocationsSeen;
+  bool strike = false;
+  if (tAllocationsToGo > 0 && --tAllocationsToGo == 0) {
+    tStruck.size = n;
+    tStruck.frameCount = backtrace(tStruck.frames, kFrames);
+    tStruckSet = true;
+    ++gInjectedFailures;
+    strike = true;
+  } else if (tTracing && tAllocationsSeen <= kTraced) {
+    Struck& t = tTraced[tAllocationsSeen - 1];
+    t.size = n;
+    t.frameCount = backtrace(t.frames, kFrames);
+  }
+  tInHook = false;
+  return strike;
+}
+
 void* allocate(std::size_t n) {
   failIfArmed(n);
+  if (!STORM_INTERPOSES_MALLOC && strikesHere(n)) throw std::bad_alloc();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t n, std::align_val_t al) {
   failIfArmed(n);
+  if (strikesHere(n)) throw std::bad_alloc();
   const auto a = static_cast<std::size_t>(al);
   if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(n, 1) + a - 1) / a * a)) return p;
   throw std::bad_alloc();
 }
+
+// "function (library)" for a return address, demangled and cut short; "?"
+// for a function without an exported name.
+std::string describeFrame(void* address) {
+  Dl_info info{};
+  if (!dladdr(address, &info)) return "?";
+  std::string name = "?";
+  if (info.dli_sname) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    name = status == 0 && demangled ? demangled : info.dli_sname;
+    std::free(demangled);
+  }
+  if (name.size() > 70) name = name.substr(0, 67) + "...";
+  const char* lib = info.dli_fname ? std::strrchr(info.dli_fname, '/') : nullptr;
+  return name + " (" + (lib ? lib + 1 : "?") + ")";
+}
+
+// The first named frames above the allocator itself: where the program or
+// Qt asked for the memory.
+std::string describeCaller(const Struck& s) {
+  std::string out;
+  int shown = 0;
+  for (int i = 1; i < s.frameCount && shown < 3; ++i) {
+    const std::string f = describeFrame(s.frames[i]);
+    if (f.rfind("?", 0) == 0 || f.rfind("malloc", 0) == 0 || f.rfind("calloc", 0) == 0 ||
+        f.rfind("realloc", 0) == 0 || f.rfind("operator new", 0) == 0)
+      continue;
+    if (!out.empty()) out += " < ";
+    out += f;
+    ++shown;
+  }
+  return out;
+}
 }  // namespace
+
+#if STORM_INTERPOSES_MALLOC
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+
+void* malloc(std::size_t n) noexcept {
+  if (strikesHere(n)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n) noexcept {
+  if (strikesHere(count * n)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_calloc(count, n);
+}
+void* realloc(void* p, std::size_t n) noexcept {
+  if (strikesHere(n)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_realloc(p, n);
+}
+}
+#endif
 
 void* operator new(std::size_t n) { return allocate(n); }
 void* operator new[](std::size_t n) { return allocate(n); }
@@ -99,6 +225,27 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+// Arms the countdown for the k-th allocation of the next hand-over and
+// traces the allocations the commit makes after it.
+namespace {
+long gStrikeAt = 0;
+bool gTraceCommit = false;
+long gCommitAllocations = 0;
+void probeHandOver(bool preparing) {
+  if (preparing) {
+    tAllocationsSeen = 0;
+    tStruckSet = false;
+    tAllocationsToGo = gStrikeAt;
+  } else {
+    tAllocationsToGo = 0;
+    if (gTraceCommit) {
+      tAllocationsSeen = 0;
+      tTracing = true;
+    }
+  }
+}
+}  // namespace
 
 namespace {
 
@@ -131,6 +278,7 @@ class WindowStorm : public QObject {
   void initTestCase();
   void randomUserActions();
   void memoryRunningOutInALargeRun();
+  void memoryRunningOutInTheHandOver();
 
  private:
   // ---- expectation ----
@@ -228,6 +376,11 @@ tabulation::Outcome WindowStorm::runHere() {
 // Connected after the window's own handler, so it sees the inputs that run
 // saw, once its error box (if any) is gone.
 void WindowStorm::onRun() {
+  // The window's handler has just returned: its commit is over.
+  if (tTracing) {
+    tTracing = false;
+    gCommitAllocations = tAllocationsSeen;
+  }
   ++runs_;
   if (!modelActive_) return;
   QElapsedTimer t;
@@ -792,6 +945,78 @@ void WindowStorm::memoryRunningOutInALargeRun() {
   }
   QVERIFY2(completed, "a large run never completed");
   QVERIFY(gInjectedFailures > 0);
+}
+
+// Memory runs out at the k-th allocation after a run has returned and
+// before the outputs change, for k = 1, 2, ... until the hand-over gets
+// through: each failure must bring the error box with the table (row count
+// and cells) and the graph exactly as before; the first k not reached must
+// show the new result in both. Prints each k's allocation (size and caller)
+// and, for the commit that follows, the allocations it made, which are out
+// of the program's reach.
+void WindowStorm::memoryRunningOutInTheHandOver() {
+  const QString sep{QLatin1Char(sep_)};
+  clickOutsidePopup();
+  keepWindowActive();
+  void* warm[1];
+  backtrace(warm, 1);  // loads the unwinder before anything is armed
+  Form1->ListBox1->setFocus(Qt::TabFocusReason);
+  QTest::mouseClick(Form1->ListBox1->viewport(), Qt::LeftButton, {},
+                    Form1->ListBox1->visualItemRect(Form1->ListBox1->item(1)).center());
+  handOverProbeForTests = probeHandOver;
+  bool completed = false;
+  std::printf("hand-over allocations %s\n", STORM_INTERPOSES_MALLOC ? "(operator new and malloc)"
+                                                                   : "(operator new only: sanitizer build)");
+  for (long k = 1; k <= 200 && !completed; ++k) {
+    resetInputs(QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("0") + sep + QStringLiteral("1"));
+    QCOMPARE(expected_->size(), std::size_t{101});
+    const PointsPtr before = expected_;
+    QVERIFY(mismatch(before).isEmpty());
+
+    modelActive_ = false;
+    const long boxesBefore = boxes_;
+    QTest::mouseClick(Form1->Edit2, Qt::LeftButton);
+    key(Form1->Edit2, Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QStringLiteral("25"));
+    gStrikeAt = k;
+    gTraceCommit = true;
+    gCommitAllocations = 0;
+    key(Form1->Edit2, Qt::Key_V, Qt::ControlModifier);
+    gStrikeAt = 0;
+    gTraceCommit = false;
+    tTracing = false;
+    QCoreApplication::processEvents();
+    modelActive_ = true;
+    const bool struck = tStruckSet;
+    tStruckSet = false;
+
+    const QString where = QStringLiteral("hand-over allocation %1: ").arg(k);
+    QVERIFY2(boxFaults_.isEmpty(), qPrintable(where + boxFaults_.join("; ")));
+    if (struck) {
+      std::printf("hand-over allocation %ld: %zu bytes at %s: ", k, tStruck.size, describeCaller(tStruck).c_str());
+      QVERIFY2(boxes_ == boxesBefore + 1, qPrintable(where + QStringLiteral("%1 error boxes").arg(boxes_ - boxesBefore)));
+      const QString m = mismatch(before);
+      QVERIFY2(m.isEmpty(), qPrintable(where + "after the error box: " + m));
+      std::printf("error box, table and graph unchanged\n");
+    } else {
+      std::printf("hand-over allocation %ld: not reached, hand-over completed\n", k);
+      QVERIFY2(boxes_ == boxesBefore, qPrintable(where + "an error box without a failure"));
+      tabulation::Outcome now = runHere();
+      QVERIFY(now.points);
+      QCOMPARE(now.points->size(), std::size_t{251});
+      const QString m = mismatch(now.points);
+      QVERIFY2(m.isEmpty(), qPrintable(where + m));
+      expected_ = now.points;
+      completed = true;
+      std::printf("the commit after it made %ld allocations%s:\n", gCommitAllocations,
+                  STORM_INTERPOSES_MALLOC ? "" : " with operator new");
+      for (long i = 0; i < std::min<long>(gCommitAllocations, kTraced); ++i)
+        std::printf("  %zu bytes at %s\n", tTraced[i].size, describeCaller(tTraced[i]).c_str());
+    }
+    std::fflush(stdout);
+  }
+  handOverProbeForTests = nullptr;
+  QVERIFY2(completed, "the hand-over never completed");
 }
 
 QTEST_MAIN(WindowStorm)

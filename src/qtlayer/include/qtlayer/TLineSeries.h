@@ -5,31 +5,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tabulation/Tabulation.h"
 
-// 0x00BBGGRR, as the run's colour values.
-using TColor = std::uint32_t;
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clGreen = 0x008000;
-inline constexpr TColor clBlue = 0xFF0000;
+// 0x00BBGGRR. The line colours are the run's own, so a point's colour from
+// a run and the series' colour compare equal.
+using TColor = tabulation::Colour;
+inline constexpr TColor clRed = tabulation::kRed;
+inline constexpr TColor clGreen = tabulation::kGreen;
+inline constexpr TColor clBlue = tabulation::kBlue;
 inline constexpr TColor clWhite = 0xFFFFFF;
 // Not a colour: a point added with it is drawn in the series' colour.
 inline constexpr TColor clTeeColor = 0x20000000;
 
 // A line series: points kept in ascending x, each with its own colour.
 //
-// The points live either in a run's shared, immutable result (Assign: no
-// copy, one colour for all) or in the series' own arrays (AddXY: 20 bytes a
-// point). The first AddXY after an Assign copies the shared points into own
-// arrays.
+// The points always live in one shared, immutable result: a run's (Assign:
+// no copy, one colour for all) or one the series made for AddXY. The first
+// AddXY after an Assign copies the points into a result of the series' own
+// with room to grow, and only then makes an array of the points' own
+// colours (4 bytes a point); appends in order then fill that room in place,
+// which no one else sees: the series never hands its result out.
 class TLineSeries : public QObject {
   Q_OBJECT
  public:
   explicit TLineSeries(QObject* parent = nullptr);
 
-  // Removes every point and frees the series' own arrays.
+  // Removes every point and lets go of the result.
   void Clear();
   // Inserts (x, y) at its place by ascending x, after the points with an
   // equal x: O(1) amortised when appended in order, O(n) otherwise. A NaN or
@@ -39,7 +43,8 @@ class TLineSeries : public QObject {
   void AddXY(double x, double y, const QString& label, TColor colour);
   // Replaces all points with a run's result without copying it; its points
   // are already ascending and share the result's colour. A null result
-  // empties the series.
+  // empties the series. Allocates nothing itself; what the signals'
+  // receivers do is theirs.
   void Assign(std::shared_ptr<const tabulation::Points> points);
 
   std::size_t Count() const;
@@ -59,7 +64,7 @@ class TLineSeries : public QObject {
   const double* yData() const;
   std::size_t orderedCount() const { return Count() - nanTail_; }
   // True when every point has the same colour (then ValueColor(0) is it).
-  bool uniformColour() const { return !own_ || !mixedColours_; }
+  bool uniformColour() const { return !colours_ || !mixedColours_; }
 
  signals:
   // Emitted after every change of the points or the colour.
@@ -69,12 +74,23 @@ class TLineSeries : public QObject {
   void replaced();
 
  private:
-  void makeOwn();
+  // A result of the series' own with room for `capacity` points, and
+  // writable views of its arrays.
+  struct Growable {
+    std::shared_ptr<const tabulation::Points> points;
+    double* x;
+    double* y;
+  };
+  static Growable makeGrowable(std::size_t capacity);
 
-  std::shared_ptr<const tabulation::Points> points_;
-  bool own_ = false;
-  std::vector<double> x_, y_;
-  std::vector<TColor> colours_;
+  std::shared_ptr<const tabulation::Points> points_;  // null when empty
+  std::size_t count_ = 0;  // points in use: the leading ones of points_
+  // points_'s arrays when the series made it, else null: only then may
+  // AddXY write past count_.
+  double* writableX_ = nullptr;
+  double* writableY_ = nullptr;
+  // Each point's own colour; absent while all share points_->colour().
+  std::optional<std::vector<TColor>> colours_;
   std::size_t nanTail_ = 0;
   bool mixedColours_ = false;  // colours_ holds more than one value
   TColor seriesColor_ = clRed;

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QTableView>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "tabulation/Tabulation.h"
 
@@ -10,9 +12,10 @@ class StringGridModel;
 
 // The table: a header row of stored texts over rows read from a run's result.
 // Row 0 is the fixed header (Cells[c][0]); data row r (r >= 1) shows point
-// r - 1 of the assigned result: its ordinal, x and y with two decimals in
-// the user's separator, made when the cell is painted, so a row costs no
-// memory beyond the result itself and the view's 8 bytes of row geometry.
+// r - 1 of the assigned result as its owner describes each column, the text
+// made when the cell is painted, so a row costs no memory beyond the result
+// itself and the view's 8 bytes of row geometry. Any data cell may be set
+// as well; its text then shows instead, until the next result is assigned.
 class TStringGrid : public QTableView {
   Q_OBJECT
   Q_PROPERTY(int ColCount READ ColCount WRITE setColCount)
@@ -34,9 +37,9 @@ class TStringGrid : public QTableView {
   explicit TStringGrid(QWidget* parent = nullptr);
   ~TStringGrid() override;
 
-  // sg->Cells[col][row]: reading gives the text shown (or stored, for the
-  // header); only header cells (row 0) can be written. Reading a data cell
-  // makes its text anew.
+  // sg->Cells[col][row]: reading gives the text shown (or stored, for a row
+  // beyond the count); writing stores it. Reading a data cell that was not
+  // set makes its text anew.
   class CellRef {
    public:
     CellRef& operator=(const QString& text);
@@ -70,18 +73,32 @@ class TStringGrid : public QTableView {
   const CellsAccess Cells{this};
 
   QString cellText(int col, int row) const;
-  // Throws std::out_of_range for any cell outside the header row.
+  // Row 0 is the header; a data row may lie beyond the row count (stored,
+  // shown once the count reaches it). Throws std::out_of_range for a column
+  // outside ColCount or a negative row; may throw std::bad_alloc.
   void setCellText(int col, int row, const QString& text);
+
+  // What a data column shows of point k of the assigned result (data row
+  // k + 1): its text written to out, which has room for kCellChars, without
+  // allocating; returns the length, 0 for an empty cell. separator is the
+  // user's decimal separator at the time the cell is asked for.
+  static constexpr int kCellChars = 32;
+  using ColumnText = int (*)(const tabulation::Points& points, std::size_t k, char separator, char* out) noexcept;
+  // One description per column from the left; a null entry, or a column
+  // past the last, shows only texts set into it.
+  void setColumnTexts(std::vector<ColumnText> columns);
 
   int ColCount() const;
   void setColCount(int n);
   // Rows including the header. A count below 1 becomes 1. Rows beyond the
-  // assigned result are empty.
+  // assigned result show only texts set into them.
   int RowCount() const;
   void setRowCount(int n);
 
-  // Hands over a whole run's result (shared, not copied); null empties every
-  // data row. The row count is left as it is.
+  // Hands over a whole run's result (shared, not copied) and drops every
+  // text set into a data row; null empties every data row. The header and
+  // the row count are left as they are. Allocates nothing itself; the
+  // view's repaint request is Qt's.
   void Assign(std::shared_ptr<const tabulation::Points> points);
 
   int DefaultColWidth() const;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QStyledItemDelegate>
+
+// Paints a table cell as plain text with the grid's look (2 px in, centred
+// vertically, clipped), the selection and the focus frame. Repainting the
+// defaults' visible cells offscreen: 482 us with QStyledItemDelegate, 193 us
+// with QPainter::drawText into a rectangle, 164 us drawn at a baseline with a
+// clip only for texts wider than the cell (median of 7).
+class GridCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  // The metrics of the last font painted with, and the widest character a
+  // number's text can hold in it: texts shorter than the cell by that bound
+  // skip measuring.
+  mutable QFont font_;
+  mutable QFontMetrics metrics_{QFont()};
+  mutable int charBound_ = 0;
+};
