@@ -25,8 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include <mpfr.h>
-
+#include "MpfrReference.h"
 #include "numtext/StrToFloat.h"
 #include "tabulation/Tabulation.h"
 
@@ -119,12 +118,7 @@ double square(double x) { return static_cast<double>(static_cast<long double>(x)
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool sineWithinOneUlp(double x, double y) {
-  mpfr_t v;
-  mpfr_init2(v, 53);
-  mpfr_set_d(v, x, MPFR_RNDN);
-  mpfr_sin(v, v, MPFR_RNDN);
-  const double ref = mpfr_get_d(v, MPFR_RNDN);
-  mpfr_clear(v);
+  const double ref = testsupport::correctlyRoundedSin(x);
   return y == ref || y == std::nextafter(ref, 2.0) || y == std::nextafter(ref, -2.0);
 }
 
