@@ -175,6 +175,29 @@ class WindowBehaviourTest : public QObject {
     QCOMPARE(blue.red + blue.green, 0);
   }
 
+  // The chart's hover box names its values as the table's header does and
+  // writes them as the table's cells.
+  void hoverBoxSpeaksTheTablesLanguage() {
+    TChart* chart = Form1->Chart1;
+    const int midX = chart->width() / 2;
+    QTest::mouseMove(chart, QPoint(midX, chart->height() / 2));  // no y yet: the x alone finds a point
+    QVERIFY(chart->hoveredPoint().has_value());
+    int row = static_cast<int>(*chart->hoveredPoint()) + 1;
+    QCOMPARE(chart->hoverText(), cell(0, 0) + ": " + cell(0, row) + "\n" + cell(1, 0) + ": " + cell(1, row));
+
+    clickListEntry(0);
+    bool found = false;
+    for (int y = 0; y < chart->height() && !found; y += 2) {
+      QTest::mouseMove(chart, QPoint(midX, y));
+      found = chart->hoveredPoint().has_value();
+    }
+    QVERIFY(found);
+    row = static_cast<int>(*chart->hoveredPoint()) + 1;
+    QCOMPARE(chart->hoverText(), cell(0, 0) + ": " + cell(0, row) + "\n" + cell(1, 0) + ": " + cell(1, row) + "\n" +
+                                     cell(2, 0) + ": " + cell(2, row));
+    QVERIFY(chart->hoverText().startsWith(QString::fromUtf8("№ п/п: ")));
+  }
+
   // Typing a colour's name, Enter and leaving the box run nothing; the next
   // run from elsewhere takes the entry whose text the box then shows.
   void typingIntoTheColourBoxRunsNothing() {
