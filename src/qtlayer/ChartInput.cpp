@@ -1,5 +1,6 @@
 #include "qtlayer/ChartInput.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace {
 constexpr int kDragThreshold = 3;   // pixels a drag must cover to count
 constexpr double kHoverReach = 12;  // pixels from the pointer a hovered point may be
 constexpr double kWheelZoom = 0.8;  // view scale per wheel notch
+constexpr double kKeyPan = 0.1;     // share of the plot an arrow key pans
 
 }  // namespace
 
@@ -74,7 +76,9 @@ void ChartInput::press(const QMouseEvent& e) {
     dragStart_ = dragNow_ = e.position().toPoint();
   } else if (e.button() == Qt::RightButton) {
     drag_ = Drag::Pan;
-    panLast_ = e.position().toPoint();
+    dragStart_ = panLast_ = e.position().toPoint();
+    rightClick_ = true;
+    viewAtPress_ = chart_.zoomed_;
   }
 }
 
@@ -86,6 +90,7 @@ void ChartInput::move(const QMouseEvent& e) {
   } else if (drag_ == Drag::Pan) {
     const QPoint delta = pos - panLast_;
     panLast_ = pos;
+    if ((pos - dragStart_).manhattanLength() > kDragThreshold) rightClick_ = false;
     if (!delta.isNull())
       chart_.setView(chartgeom::panByPixels(chart_.currentTransform(), delta.x(), delta.y(), chart_.wholeView()));
   } else {
@@ -108,6 +113,13 @@ void ChartInput::release(const QMouseEvent& e) {
     chart_.update();
   } else if (drag_ == Drag::Pan && e.button() == Qt::RightButton) {
     drag_ = Drag::None;
+    if (rightClick_) {
+      rightClick_ = false;
+      chart_.zoomed_ = viewAtPress_;
+      chart_.update();
+      chart_.popupContextMenu(e.position().toPoint());
+      return;
+    }
     updateHover(e.position().toPoint());
   }
 }
@@ -123,3 +135,34 @@ bool ChartInput::wheel(const QWheelEvent& e) {
 }
 
 void ChartInput::leave() { clearHover(); }
+
+bool ChartInput::key(const QKeyEvent& e) {
+  const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+  if (e.key() == Qt::Key_Menu || (e.key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+    chart_.popupContextMenu(chart_.plotRect().center().toPoint());
+    return true;
+  }
+  if (mods != Qt::NoModifier && mods != Qt::ShiftModifier) return false;
+  const chartgeom::ViewTransform t = chart_.currentTransform();
+  const QRectF plot = chart_.plotRect();
+  const double dx = plot.width() * kKeyPan, dy = plot.height() * kKeyPan;
+  // Panning moves the view, so the content goes the other way.
+  switch (e.key()) {
+    case Qt::Key_Left: chart_.setView(chartgeom::panByPixels(t, dx, 0, chart_.wholeView())); break;
+    case Qt::Key_Right: chart_.setView(chartgeom::panByPixels(t, -dx, 0, chart_.wholeView())); break;
+    case Qt::Key_Up: chart_.setView(chartgeom::panByPixels(t, 0, dy, chart_.wholeView())); break;
+    case Qt::Key_Down: chart_.setView(chartgeom::panByPixels(t, 0, -dy, chart_.wholeView())); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      chart_.setView(chartgeom::zoomAtPixel(t, plot.center().x(), plot.center().y(), kWheelZoom, chart_.wholeView()));
+      break;
+    case Qt::Key_Minus:
+      chart_.setView(
+          chartgeom::zoomAtPixel(t, plot.center().x(), plot.center().y(), 1 / kWheelZoom, chart_.wholeView()));
+      break;
+    case Qt::Key_Home: chart_.unzoom(); break;
+    default: return false;
+  }
+  clearHover();
+  return true;
+}

@@ -1,8 +1,20 @@
 #include "qtlayer/TChart.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
+#include <QStyleOptionFocusRect>
+#include <QSvgGenerator>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -10,7 +22,9 @@
 #include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 #include "numtext/IntToStr.h"
+#include "Accessibility.h"
 #include "ChartColour.h"
+#include "ImageFile.h"
 #include "RibbonPainter.h"
 #include "SegmentPainter.h"
 
@@ -23,6 +37,9 @@ namespace {
 using chartgeom::kTickLength;
 
 const QString kLegendText = QStringLiteral("Series1");
+
+// The folder of the last picture saved, until the program ends.
+QString lastImageFolder;
 
 QRectF toQRectF(const chartgeom::Rect& r) { return QRectF(r.left, r.top, r.width, r.height); }
 
@@ -55,18 +72,34 @@ int widestLabel(const QFontMetrics& fm, const chartgeom::Ticks& t, const chartge
 
 }  // namespace
 
-TChart::TChart(QWidget* parent) : QWidget(parent), series_(new TLineSeries(this)) {
+TChart::TChart(QWidget* parent) : QWidget(parent), series_(new TLineSeries(this)), menu_(new QMenu(this)) {
+  installAccessibleInterfaces();
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
   connect(series_, &TLineSeries::replaced, this, &TChart::seriesReplaced);
   connect(series_, &TLineSeries::changed, this, &TChart::seriesChanged);
+
+  connect(menu_->addAction(QStringLiteral("Сохранить изображение…")), &QAction::triggered, this,
+          &TChart::saveImageWithDialog);
+  connect(menu_->addAction(QStringLiteral("Копировать изображение")), &QAction::triggered, this, &TChart::copyImage);
+  view3DAction_ = menu_->addAction(QStringLiteral("Объёмный вид"));
+  view3DAction_->setCheckable(true);
+  view3DAction_->setChecked(view3D_);
+  connect(view3DAction_, &QAction::toggled, this, &TChart::setView3D);
+  unzoomAction_ = menu_->addAction(QStringLiteral("Исходный масштаб"));
+  connect(unzoomAction_, &QAction::triggered, this, &TChart::unzoom);
 }
 
 TLineSeries* TChart::Series(int index) const { return index == 0 ? series_ : nullptr; }
 
 void TChart::setTitle(const QString& t) { title_ = t; update(); }
 void TChart::setLegendVisible(bool v) { legendVisible_ = v; update(); }
-void TChart::setView3D(bool v) { view3D_ = v; update(); }
+void TChart::setView3D(bool v) {
+  view3D_ = v;
+  view3DAction_->setChecked(v);
+  update();
+}
 void TChart::setChart3DPercent(int p) { chart3DPercent_ = std::clamp(p, 0, 100); update(); }
 void TChart::setBackWallColor(const QColor& c) { backWallColor_ = c; update(); }
 void TChart::setBackWallBrushClear(bool c) { backWallBrushClear_ = c; update(); }
@@ -167,6 +200,10 @@ const std::vector<chartgeom::Vertex>& TChart::preparedFor(const ViewTransform& t
 
 void TChart::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  paintChart(p, !exporting_);
+}
+
+void TChart::paintChart(QPainter& p, bool interaction) const {
   const Layout l = computeLayout();
   const ViewTransform t = transformOf(l);
   drawFrame(p, l);
@@ -177,12 +214,21 @@ void TChart::paintEvent(QPaintEvent*) {
   const QRectF f = toQRectF(l.front);
   p.drawLine(f.bottomLeft(), f.topLeft());
   p.drawLine(f.bottomLeft(), f.bottomRight());
+  if (!interaction) return;
   drawHover(p, l, t);
   if (const std::optional<QRect> zoom = input_.zoomRectangle()) {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
     p.drawRect(*zoom);
+  }
+  if (hasFocus()) {
+    // Drawn over the panel's margin, where nothing else is, so the picture
+    // without focus is the same as before the chart could take it.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(1, 1, -2, -2));
   }
 }
 
@@ -301,7 +347,7 @@ void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) co
   const bool oneLine = std::none_of(v.begin() + static_cast<std::ptrdiff_t>(b) + 1,
                                     v.begin() + static_cast<std::ptrdiff_t>(e),
                                     [](const chartgeom::Vertex& a) { return a.moveTo; });
-  if (colourOf.uniform && oneLine && static_cast<double>(m) > l.front.width)
+  if (d > 0 && colourOf.uniform && oneLine && static_cast<double>(m) > l.front.width)
     paintRibbon(p, pts.data(), v.data() + b, m, clip, d, toQColor(colourOf.single));
   else
     paintSegments(p, pts.data(), v.data() + b, m, d, colourOf);
@@ -352,6 +398,87 @@ void TChart::wheelEvent(QWheelEvent* e) {
   if (input_.wheel(*e)) e->accept();
 }
 void TChart::leaveEvent(QEvent*) { input_.leave(); }
+
+void TChart::keyPressEvent(QKeyEvent* e) {
+  if (input_.key(*e)) e->accept();
+  else QWidget::keyPressEvent(e);
+}
+
+void TChart::contextMenuEvent(QContextMenuEvent* e) {
+  // The mouse's menu comes from ChartInput on the release of a right click
+  // that did not move, since a right drag pans; only the keyboard's here.
+  if (e->reason() != QContextMenuEvent::Mouse) popupContextMenu(e->pos());
+  e->accept();
+}
+
+void TChart::focusInEvent(QFocusEvent* e) {
+  update();
+  QWidget::focusInEvent(e);
+}
+
+void TChart::focusOutEvent(QFocusEvent* e) {
+  update();
+  QWidget::focusOutEvent(e);
+}
+
+void TChart::popupContextMenu(QPoint pos) {
+  unzoomAction_->setEnabled(isZoomed());
+  menu_->popup(mapToGlobal(pos));
+}
+
+QImage TChart::picture() {
+  exporting_ = true;
+  QImage image = grab().toImage();
+  exporting_ = false;
+  update();
+  return image;
+}
+
+std::pair<QString, TChart::ImageFormat> TChart::imageTarget(const QString& typed, ImageFormat filter) {
+  const QString suffix = QFileInfo(typed).suffix().toLower();
+  if (suffix == QLatin1String("png")) return {typed, ImageFormat::Png};
+  if (suffix == QLatin1String("svg")) return {typed, ImageFormat::Svg};
+  return {typed + (filter == ImageFormat::Png ? QStringLiteral(".png") : QStringLiteral(".svg")), filter};
+}
+
+bool TChart::saveImage(const QString& path, ImageFormat format) {
+  const QImage png = format == ImageFormat::Png ? picture() : QImage();
+  QString reason;
+  const bool ok = writeFileSafely(
+      path,
+      [&](QIODevice& out) {
+        if (format == ImageFormat::Png) return png.save(&out, "PNG");
+        QSvgGenerator svg;
+        svg.setOutputDevice(&out);
+        svg.setSize(size());
+        svg.setViewBox(rect());
+        svg.setTitle(title_);
+        svg.setDescription(accessibleDescription());
+        QPainter p;
+        if (!p.begin(&svg)) return false;
+        paintChart(p, false);
+        return p.end();
+      },
+      &reason);
+  if (!ok) showSaveFailure(this, path, reason);
+  return ok;
+}
+
+void TChart::saveImageWithDialog() {
+  const QString png = QStringLiteral("PNG (*.png)"), svg = QStringLiteral("SVG (*.svg)");
+  if (lastImageFolder.isEmpty()) lastImageFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  QString filter = png;
+  const QString typed =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить изображение"),
+                                   QDir(lastImageFolder).filePath(QStringLiteral("график.png")),
+                                   png + QStringLiteral(";;") + svg, &filter);
+  if (typed.isEmpty()) return;
+  const auto [path, format] = imageTarget(typed, filter == svg ? ImageFormat::Svg : ImageFormat::Png);
+  lastImageFolder = QFileInfo(path).absolutePath();
+  saveImage(path, format);
+}
+
+void TChart::copyImage() { QApplication::clipboard()->setImage(picture()); }
 
 bool TChart::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip && input_.hovered()) {

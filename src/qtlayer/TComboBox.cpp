@@ -1,14 +1,22 @@
 #include "qtlayer/TComboBox.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include "Accessibility.h"
 #include "FixedHeightDelegate.h"
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), delegate_(new FixedHeightDelegate(13, this)) {
+  installAccessibleInterfaces();
   setItemDelegate(delegate_);
   setStyle(csDropDown);
   connect(this, &QComboBox::activated, this, [this] { emit OnClick(this); });
+  // Assistive technology reads the entry as the box's value.
+  connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+    QAccessibleValueChangeEvent event(this, text);
+    QAccessible::updateAccessibility(&event);
+  });
 }
 
 void TComboBox::setStyle(TComboBoxStyle style) {

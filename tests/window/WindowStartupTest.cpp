@@ -110,13 +110,19 @@ class WindowStartupTest : public QObject {
     QCoreApplication::processEvents();
     for (const Control& c : controls) QCOMPARE(c.widget->geometry(), c.geometry);
     f->resize(744, 276);
-    // Tab order: each focusable control's successor is the next one listed.
+    // Tab order: each focusable control's successor is the next one listed,
+    // the chart (which takes focus for its keys) last, and back to the table.
     QList<QWidget*> chain;
     for (const Control& c : controls)
-      if (c.widget->focusPolicy() & Qt::TabFocus) chain.append(c.widget);
+      if (c.widget != f->Chart1 && (c.widget->focusPolicy() & Qt::TabFocus)) chain.append(c.widget);
+    QVERIFY(f->Chart1->focusPolicy() & Qt::TabFocus);
+    chain.append(f->Chart1);
+    chain.append(f->sg);
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
       QWidget* next = chain[i]->nextInFocusChain();
-      while (next != chain[i + 1] && !(next->focusPolicy() & Qt::TabFocus) ) next = next->nextInFocusChain();
+      // A control's own parts (the colour box's text) are not stops of their own.
+      while (next != chain[i + 1] && (!(next->focusPolicy() & Qt::TabFocus) || chain[i]->isAncestorOf(next)))
+        next = next->nextInFocusChain();
       QCOMPARE(next, chain[i + 1]);
     }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
 #include <QWidget>
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "chartgeom/ChartLayout.h"
@@ -15,6 +17,8 @@
 #include "qtlayer/ChartInput.h"
 #include "qtlayer/TLineSeries.h"
 
+class QAction;
+class QMenu;
 class QPainter;
 
 // The graph: one line series drawn with QPainter, by default in a
@@ -30,7 +34,15 @@ class QPainter;
 // into it, up and left to return to the whole view; right-drag pans; the
 // wheel zooms about the cursor; hovering shows the nearest point's ordinal, x
 // and y as the table writes them, under the owner's captions. New points
-// (Clear, Assign) show the whole series again.
+// (Clear, Assign) show the whole series again. The chart takes focus (click,
+// Tab) and then draws a dotted frame; the arrow keys pan, + and - zoom about
+// the plot's centre, Home shows the whole series. A right click that does
+// not move, the Menu key and Shift+F10 open the context menu (save or copy
+// the picture, the 3-D look on or off, back to the whole series).
+//
+// Without the 3-D look the line is a plain 1.5 px polyline through the
+// reduced vertices, however dense: the ribbon's depth is what makes a dense
+// run one solid block.
 //
 // Where the plot, title, legend and ticks go is chartgeom::chartLayout's
 // business, given this widget's size and font; the line is painted by
@@ -99,6 +111,26 @@ class TChart : public QWidget {
   // measurements).
   std::size_t preparedVertexCount() const;
 
+  // The context menu, made with the chart: "Сохранить изображение…",
+  // "Копировать изображение", "Объёмный вид" (checkable, follows view3D) and
+  // "Исходный масштаб" (enabled while zoomed or panned).
+  QMenu* contextMenu() const { return menu_; }
+  // Opens the context menu at pos (widget coordinates) without waiting for it.
+  void popupContextMenu(QPoint pos);
+  // The picture as the screen shows it, at the widget's device pixel ratio,
+  // without the focus frame, the hover box or a zoom rectangle being dragged.
+  QImage picture();
+  // Writes the picture to path as PNG (the pixels of picture()) or SVG (the
+  // same painting, as vectors) through QSaveFile: an existing file is
+  // replaced only by a complete new one. On failure nothing is left behind
+  // and a modal box names the file and the reason. Returns success.
+  enum class ImageFormat { Png, Svg };
+  bool saveImage(const QString& path, ImageFormat format);
+  // The name typed in the save dialog with the chosen filter's format: a
+  // ".png" or ".svg" suffix (any case) chooses the format, else the filter's
+  // format is taken and its suffix appended.
+  static std::pair<QString, ImageFormat> imageTarget(const QString& typed, ImageFormat filter);
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
@@ -106,6 +138,10 @@ class TChart : public QWidget {
   void mouseReleaseEvent(QMouseEvent*) override;
   void wheelEvent(QWheelEvent*) override;
   void leaveEvent(QEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void contextMenuEvent(QContextMenuEvent*) override;
+  void focusInEvent(QFocusEvent*) override;
+  void focusOutEvent(QFocusEvent*) override;
   // While a point is hovered its own box is shown, not the widget's tooltip.
   bool event(QEvent*) override;
 
@@ -144,6 +180,11 @@ class TChart : public QWidget {
   friend class ChartInput;
   chartgeom::ViewTransform currentTransform() const;
   const chartgeom::View& wholeView() const;
+  // Everything a repaint draws, onto any device of the widget's size; the
+  // focus frame, hover box and zoom rectangle only with interaction.
+  void paintChart(QPainter& p, bool interaction) const;
+  void saveImageWithDialog();
+  void copyImage();
   void drawFrame(QPainter& p, const Layout& l) const;
   void drawSeries(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t) const;
   void drawHover(QPainter& p, const Layout& l, const chartgeom::ViewTransform& t) const;
@@ -163,4 +204,8 @@ class TChart : public QWidget {
   mutable Prepared prepared_;
 
   ChartInput input_{*this};
+  bool exporting_ = false;  // picture() is grabbing: no interaction drawn
+  QMenu* menu_;
+  QAction* view3DAction_;
+  QAction* unzoomAction_;
 };
