@@ -6,6 +6,7 @@
 #include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 #include "qtlayer/TApplication.h"
+#include "tabulation/ResultDescription.h"
 #include "tabulation/Tabulation.h"
 #include "ui_Unit1.h"
 
@@ -60,6 +61,20 @@ void showResult(TStringGrid& table, TLineSeries& series, std::shared_ptr<const t
   series.Assign(points);
   table.Assign(std::move(points));
 }
+// Tells assistive technology what the chart now shows: the function as the
+// list names it, the points and the ranges. The outputs already show the new
+// result, so a failure here must not bring up the data error, and the old
+// text would be wrong: the description is then empty.
+void describeChart(TChart& chart, const TListBox& functions, int function, const tabulation::Points& points) {
+  try {
+    const QListWidgetItem* item = function >= 0 ? functions.item(function) : nullptr;
+    const QByteArray name = item ? item->text().toUtf8() : QByteArray();
+    chart.setAccessibleDescription(QString::fromStdString(tabulation::describeResult(
+        {name.constData(), static_cast<std::size_t>(name.size())}, points, numtext::FormatSettings.DecimalSeparator)));
+  } catch (...) {
+    chart.setAccessibleDescription(QString());
+  }
+}
 }  // namespace
 
 TForm1::TForm1(QWidget* Owner) : TForm(Owner) {
@@ -105,7 +120,9 @@ void TForm1::Edit3Change(TObject* /*Sender*/) {
     if (outcome.error != tabulation::DataError::None || !outcome.points) {
       failed = true;
     } else {
+      const std::shared_ptr<const tabulation::Points> shown = outcome.points;
       showResult(*sg, *Series1, std::move(outcome.points));
+      describeChart(*Chart1, *ListBox1, inputs.functionIndex, *shown);
     }
   } catch (...) {
     failed = true;

@@ -4,6 +4,7 @@
 // Expected tables come from the rules by hand (or a plain extended loop for
 // the point counts), with a comma as separator (LC_ALL=ru_RU.UTF-8).
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QListView>
@@ -173,6 +174,44 @@ class WindowBehaviourTest : public QObject {
     const LineColourCounts blue = countLineColours(Form1->Chart1);
     QVERIFY2(blue.blue > 50, qPrintable(QString::number(blue.blue)));
     QCOMPARE(blue.red + blue.green, 0);
+  }
+
+  // Assistive technology hears what the chart shows after every run, and
+  // the colour box's purpose as its name with the entry as its value.
+  void chartAndColourBoxSpeak() {
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(Form1->Chart1);
+    QVERIFY(chart);
+    QCOMPARE(chart->role(), QAccessible::Chart);
+    QCOMPARE(chart->text(QAccessible::Name), QString("График функции"));
+    QCOMPARE(chart->text(QAccessible::Description), QString("Функция не выбрана, 101 точка, x от 0,00 до 10,00"));
+    clickListEntry(1);
+    QCOMPARE(chart->text(QAccessible::Description),
+             QString("y=sin(x), 101 точка, x от 0,00 до 10,00, y от -1,00 до 1,00"));
+    Form1->Edit2->setFocus();
+    Form1->Edit2->selectAll();
+    QTest::keyClicks(Form1->Edit2, "2");
+    const QString twentyOne("y=sin(x), 21 точка, x от 0,00 до 2,00, y от 0,00 до 1,00");
+    QCOMPARE(chart->text(QAccessible::Description), twentyOne);
+    {
+      // A failed run leaves the chart, and so what it is said to show.
+      ModalBoxWatcher watcher;
+      Form1->Edit3->setFocus();
+      Form1->Edit3->selectAll();
+      QTest::keyClicks(Form1->Edit3, "x");
+      QCOMPARE(watcher.seen().size(), 1);
+    }
+    QCOMPARE(chart->text(QAccessible::Description), twentyOne);
+    Form1->Edit3->setText("0,1");
+
+    QAccessibleInterface* colour = QAccessible::queryAccessibleInterface(Form1->ComboBox1);
+    QVERIFY(colour);
+    QCOMPARE(colour->role(), QAccessible::ComboBox);
+    QCOMPARE(colour->text(QAccessible::Name), QString("Цвет линии"));
+    QCOMPARE(colour->text(QAccessible::Value), QString("красный"));
+    Form1->ComboBox1->setFocus();
+    QTest::keyClick(Form1->ComboBox1, Qt::Key_Down);
+    QCOMPARE(colour->text(QAccessible::Name), QString("Цвет линии"));
+    QCOMPARE(colour->text(QAccessible::Value), QString("зеленый"));
   }
 
   // The chart's hover box names its values as the table's header does and
