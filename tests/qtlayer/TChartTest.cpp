@@ -1,14 +1,23 @@
 // The chart and its series through their public interface and on the pixels
 // they paint, with mouse input as QTest sends it.
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QXmlStreamReader>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -38,6 +47,21 @@ int countPixels(const QImage& img, QRgb colour, QRect area = {}) {
     for (int x = area.left(); x <= area.right(); ++x)
       if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++count;
   return count;
+}
+
+// The text of each modal box that comes up while f runs; each is dismissed.
+QStringList boxesDuring(const std::function<void()>& f) {
+  QStringList texts;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      texts << box->text();
+      box->accept();
+    }
+  });
+  poll.start(5);
+  f();
+  return texts;
 }
 
 }  // namespace
@@ -388,6 +412,210 @@ class TChartTest : public QObject {
     QApplication::sendEvent(chart_.get(), &wheel);
     QVERIFY(chart_->hoveredPoint().has_value());
     QCOMPARE(*chart_->hoveredPoint(), std::size_t{30});
+  }
+
+  QAction* menuItem(int i) { return chart_->contextMenu()->actions().at(i); }
+  void rightClick(QPoint at, QPoint releaseAt) {
+    QTest::mousePress(chart_.get(), Qt::RightButton, {}, at);
+    QTest::mouseMove(chart_.get(), releaseAt);
+    QTest::mouseRelease(chart_.get(), Qt::RightButton, {}, releaseAt);
+  }
+  void closeMenu() {
+    chart_->contextMenu()->hide();
+    QTRY_VERIFY(!chart_->contextMenu()->isVisible());
+  }
+
+  // The items, and which opens the menu: a right click that stays put (a
+  // jitter within the drag threshold included, and taken back), the Menu
+  // key, Shift+F10; a right drag pans and opens nothing.
+  void contextMenuOpensOnClickAndKeysNotOnDrag() {
+    series()->Assign(points(101, 0, 10, 0, tabulation::kRed));
+    const QStringList texts{"Сохранить изображение…", "Копировать изображение", "Объёмный вид", "Исходный масштаб"};
+    QCOMPARE(chart_->contextMenu()->actions().size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) QCOMPARE(menuItem(i)->text(), texts[i]);
+    QVERIFY(menuItem(2)->isCheckable() && menuItem(2)->isChecked());
+
+    rightClick({200, 120}, {202, 121});
+    QTRY_VERIFY(chart_->contextMenu()->isVisible());
+    QVERIFY(!chart_->isZoomed());
+    QVERIFY(!menuItem(3)->isEnabled());  // nothing to undo
+    closeMenu();
+
+    rightClick({200, 120}, {240, 120});
+    QVERIFY(chart_->isZoomed());
+    QVERIFY(!chart_->contextMenu()->isVisible());
+
+    chart_->setFocus();
+    QTest::keyClick(chart_.get(), Qt::Key_Menu);
+    QTRY_VERIFY(chart_->contextMenu()->isVisible());
+    QVERIFY(menuItem(3)->isEnabled());
+    closeMenu();
+    QTest::keyClick(chart_.get(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(chart_->contextMenu()->isVisible());
+    // Down to "Исходный масштаб" and Enter, from the keyboard alone.
+    for (int i = 0; i < 4; ++i) QTest::keyClick(chart_->contextMenu(), Qt::Key_Down);
+    QTest::keyClick(chart_->contextMenu(), Qt::Key_Return);
+    QTRY_VERIFY(!chart_->contextMenu()->isVisible());
+    QVERIFY(!chart_->isZoomed());
+
+    menuItem(2)->trigger();
+    QVERIFY(!chart_->view3D());
+    chart_->setView3D(true);
+    QVERIFY(menuItem(2)->isChecked());
+
+    // The copy is the picture, which leaves out the hover box and the focus frame.
+    QTest::mouseMove(chart_.get(), pixelOf(5, 25));
+    QVERIFY(chart_->hoveredPoint());
+    menuItem(1)->trigger();
+    const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    chart_->clearFocus();
+    QTest::mouseMove(chart_.get(), {2, 2});
+    QVERIFY(!chart_->hoveredPoint());
+    QCOMPARE(copied, render());
+  }
+
+  // Arrows pan by a tenth of the plot, + and - zoom about its centre (the
+  // keypad's too), Home shows the whole series; focus shows as a frame in
+  // the panel's margin only.
+  void keyboardPansZoomsAndShowsFocus() {
+    series()->Assign(points(101, 0, 10, 0, tabulation::kRed));
+    QCOMPARE(chart_->focusPolicy(), Qt::StrongFocus);
+    chart_->clearFocus();
+    const QImage unfocused = render();
+    chart_->setFocus();
+    QTRY_VERIFY(chart_->hasFocus());
+    const QImage focused = render();
+    QVERIFY(focused != unfocused);
+    const QRect margin = chart_->rect().adjusted(1, 1, -1, -1);
+    for (int y = 0; y < focused.height(); ++y)
+      for (int x = 0; x < focused.width(); ++x)
+        if (focused.pixel(x, y) != unfocused.pixel(x, y))
+          QVERIFY2(x <= margin.left() || x >= margin.right() - 1 || y <= margin.top() || y >= margin.bottom() - 1,
+                   qPrintable(QString("%1,%2").arg(x).arg(y)));
+
+    const chartgeom::View whole = chart_->currentView();
+    const double w = static_cast<double>(whole.x.hi - whole.x.lo), h = static_cast<double>(whole.y.hi - whole.y.lo);
+    auto view = [&] { return chart_->currentView(); };
+    QTest::keyClick(chart_.get(), Qt::Key_Plus, Qt::KeypadModifier);
+    QVERIFY(std::fabs(static_cast<double>(view().x.hi - view().x.lo) - 0.8 * w) < 1e-9);
+    QVERIFY(std::fabs(static_cast<double>(view().x.lo + view().x.hi) / 2 - 5) < 1e-9);
+    const chartgeom::View zoomed = view();
+    QTest::keyClick(chart_.get(), Qt::Key_Right);
+    QVERIFY(std::fabs(static_cast<double>(view().x.lo - zoomed.x.lo) - 0.08 * w) < 1e-6);
+    QCOMPARE(static_cast<double>(view().y.lo), static_cast<double>(zoomed.y.lo));
+    QTest::keyClick(chart_.get(), Qt::Key_Up);
+    QVERIFY(std::fabs(static_cast<double>(view().y.lo - zoomed.y.lo) - 0.08 * h) < 1e-6);
+    QTest::keyClick(chart_.get(), Qt::Key_Left);
+    QTest::keyClick(chart_.get(), Qt::Key_Down);
+    QVERIFY(std::fabs(static_cast<double>(view().x.lo - zoomed.x.lo)) < 1e-6);
+    QTest::keyClick(chart_.get(), Qt::Key_Minus);
+    QTest::keyClick(chart_.get(), Qt::Key_Minus);
+    QVERIFY(view().x.hi - view().x.lo > zoomed.x.hi - zoomed.x.lo);
+    QTest::keyClick(chart_.get(), Qt::Key_Home);
+    QVERIFY(!chart_->isZoomed());
+  }
+
+  // 0 to 100 by 0,001 of the sine: the 3-D ribbon fills the plot's band,
+  // the flat line leaves most of it as background.
+  void flatViewKeepsADenseRunReadable() {
+    series()->Assign(points(100001, 0, 100, 1, tabulation::kRed));
+    chart_->clearFocus();
+    const QRect plot = chart_->plotRect().toRect().adjusted(2, 2, -2, -2);
+    const QRgb panel = chart_->palette().color(QPalette::Button).rgb();
+    const QImage deep = render();
+    const int deepBackground = countPixels(deep, panel, plot);
+    chart_->contextMenu()->actions().at(2)->trigger();
+    const QRect flatPlot = chart_->plotRect().toRect().adjusted(2, 2, -2, -2);
+    const QImage flat = render();
+    QVERIFY(flat != deep);
+    const int area = flatPlot.width() * flatPlot.height();
+    const int flatBackground = countPixels(flat, panel, flatPlot);
+    QVERIFY2(deepBackground < plot.width() * plot.height() / 10, qPrintable(QString::number(deepBackground)));
+    QVERIFY2(flatBackground > area / 2, qPrintable(QString::number(flatBackground) + " of " + QString::number(area)));
+    QVERIFY(countPixels(flat, rgbOf(clRed), flatPlot) > 1000);
+  }
+
+  // A typed .png or .svg (any case) wins; else the filter's suffix is added.
+  void imageTargetFollowsTheTypedSuffix() {
+    using F = TChart::ImageFormat;
+    const struct {
+      const char* typed;
+      F filter;
+      const char* path;
+      F format;
+    } cases[] = {
+        {"/d/график", F::Png, "/d/график.png", F::Png}, {"/d/график", F::Svg, "/d/график.svg", F::Svg},
+        {"/d/a.SVG", F::Png, "/d/a.SVG", F::Svg},       {"/d/a.Png", F::Svg, "/d/a.Png", F::Png},
+        {"/d/a.txt", F::Svg, "/d/a.txt.svg", F::Svg},   {"/d.x/a", F::Png, "/d.x/a.png", F::Png},
+    };
+    for (const auto& c : cases) {
+      const auto [path, format] = TChart::imageTarget(QString::fromUtf8(c.typed), c.filter);
+      QCOMPARE(path, QString::fromUtf8(c.path));
+      QCOMPARE(format, c.format);
+    }
+  }
+
+  // The PNG holds the widget's pixels; the SVG is well-formed XML titled
+  // with the chart's title; either replaces an old file whole.
+  void savedImages() {
+    series()->Assign(points(101, 0, 10, 1, tabulation::kGreen));
+    chart_->clearFocus();
+    QTemporaryDir dir;
+    const QString png = dir.filePath("график.png"), svg = dir.filePath("график.svg");
+    for (const QString& p : {png, svg}) {
+      QFile old(p);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write(QByteArray(300000, 'x'));
+    }
+    QVERIFY(chart_->saveImage(png, TChart::ImageFormat::Png));
+    QImage saved(png, "PNG");
+    QVERIFY(!saved.isNull());
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), render());
+
+    QVERIFY(chart_->saveImage(svg, TChart::ImageFormat::Svg));
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString title;
+    bool textHasTitle = false;
+    while (!xml.atEnd()) {
+      xml.readNext();
+      if (xml.isStartElement() && xml.name() == QLatin1String("title")) title = xml.readElementText();
+      else if (xml.isStartElement() && xml.name() == QLatin1String("text"))
+        textHasTitle |= xml.readElementText().contains("График функции");
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(title, QString("График функции"));
+    QVERIFY(textHasTitle);
+    QVERIFY(file.size() < 300000);
+  }
+
+  // A directory as the name, or a missing folder: a box names the file and
+  // the reason, and nothing is written.
+  void failedSaveSaysWhyAndLeavesNothing() {
+    series()->Assign(points(11, 0, 10, 0, tabulation::kRed));
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("папка.png");
+    QVERIFY(QDir().mkdir(folder));
+    const QString missing = dir.filePath("нет/a.svg");
+    const struct {
+      QString path;
+      TChart::ImageFormat format;
+      const char* reason;
+    } cases[] = {
+        {folder, TChart::ImageFormat::Png, "это имя папки, а не файла"},
+        {missing, TChart::ImageFormat::Svg, "папка не найдена"},
+    };
+    for (const auto& c : cases) {
+      bool ok = true;
+      const QStringList boxes = boxesDuring([&] { ok = chart_->saveImage(c.path, c.format); });
+      QVERIFY(!ok);
+      QCOMPARE(boxes, QStringList{QString("Не удалось сохранить файл «%1»: %2").arg(c.path, c.reason)});
+    }
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"папка.png"});
   }
 };
 
