@@ -6,6 +6,7 @@
 //   x11drive test <program>            the end-to-end check; exit status 0 = pass
 //   x11drive shots <program> <dir>     screenshots of the main states into dir
 //   x11drive readme <program> <png>    the README's picture
+//   x11drive flat <program> <png>      the README's picture of the flat view
 // Qt first: Xlib's macros (Status, Bool, None) break Qt's headers.
 #include <QImage>
 #include <QPoint>
@@ -154,11 +155,17 @@ class Session {
     return {x, y};
   }
 
-  void click(Window w, int x, int y) {
+  // Button 1 is the left, 3 the right.
+  void click(Window w, int x, int y, unsigned button = 1) {
+    moveTo(w, x, y);
+    XTestFakeButtonEvent(dpy_, button, True, CurrentTime);
+    XTestFakeButtonEvent(dpy_, button, False, CurrentTime);
+    settle();
+  }
+
+  void moveTo(Window w, int x, int y) {
     const QPoint o = origin(w);
     XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), o.x() + x, o.y() + y, CurrentTime);
-    XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
     settle();
   }
 
@@ -273,6 +280,9 @@ int colourCount(const QImage& image) {
 constexpr QPoint kEndBoxRightEnd{90, 50};
 constexpr QPoint kListSecondEntry{40, 140};
 constexpr QPoint kColourBoxText{40, 210};
+constexpr QPoint kStepBoxRightEnd{90, 98};
+constexpr QPoint kChartPlot{520, 120};
+constexpr QPoint kNowhere{50, 262};  // the window's empty corner under the colour box
 
 void check(bool ok, const std::string& what) {
   if (!ok) fail(what);
@@ -298,6 +308,23 @@ int runTest(const std::string& program) {
   check(colourCount(after) > 20, "the screenshot after typing is not blank");
   check(after != before, "typing a digit into the end box changed the window");
 
+  // The chart's menu on a right click, worked from the keyboard: the third
+  // item turns the 3-D look off, and again on.
+  session.click(w, kChartPlot.x(), kChartPlot.y());  // focus, as the right click gives it
+  session.moveTo(w, kNowhere.x(), kNowhere.y());
+  const QImage deep = session.shot(w);
+  auto toggleDepth = [&] {
+    session.click(w, kChartPlot.x(), kChartPlot.y(), 3);
+    for (int i = 0; i < 3; ++i) session.key(XK_Down);
+    session.key(XK_Return);
+    session.moveTo(w, kNowhere.x(), kNowhere.y());
+  };
+  toggleDepth();
+  const QImage flat = session.shot(w);
+  check(flat != deep, "the chart's menu from a right click turns the 3-D look off");
+  toggleDepth();
+  check(session.shot(w) == deep, "and on again");
+
   check(session.supportsDelete(w), "the window takes WM_DELETE_WINDOW");
   session.requestClose(w);
   const int status = app.wait(10s);
@@ -309,6 +336,35 @@ int runTest(const std::string& program) {
 void save(const QImage& image, const std::string& path) {
   if (!image.save(QString::fromStdString(path), "PNG")) fail("cannot write " + path);
   std::printf("wrote %s\n", path.c_str());
+}
+
+// 0 to 100 by 0,001 of the sine, flat: every run on the way is valid.
+void showFlatDenseSine(Session& session, Window w) {
+  session.click(w, kListSecondEntry.x(), kListSecondEntry.y());
+  session.click(w, kStepBoxRightEnd.x(), kStepBoxRightEnd.y());
+  session.key(XK_End);
+  session.key(XK_Left);
+  session.type("00");  // 0,01 then 0,001
+  session.click(w, kEndBoxRightEnd.x(), kEndBoxRightEnd.y());
+  session.key(XK_End);
+  session.type("0");  // end 100
+  session.click(w, kChartPlot.x(), kChartPlot.y(), 3);
+  for (int i = 0; i < 3; ++i) session.key(XK_Down);
+  session.key(XK_Return);  // "Объёмный вид" off
+  session.key(XK_Tab, XK_Shift_L);  // focus back to the colour box, as in the other picture
+  session.moveTo(w, kNowhere.x(), kNowhere.y());
+}
+
+int runFlat(const std::string& program, const std::string& png) {
+  VirtualServer server;
+  Session session(server.name());
+  Program app(program, server.name(), "ru_RU.UTF-8");
+  const Window w = session.findWindow("Form1", 20s);
+  if (!w) fail("no window titled Form1");
+  showFlatDenseSine(session, w);
+  save(session.shot(w), png);
+  session.requestClose(w);
+  return app.wait(10s) == 0 ? 0 : 1;
 }
 
 int runShots(const std::string& program, const std::string& dir, bool readmeOnly) {
@@ -352,7 +408,10 @@ int main(int argc, char** argv) {
     if (mode == "test" && argc == 3) return runTest(argv[2]);
     if (mode == "shots" && argc == 4) return runShots(argv[2], argv[3], false);
     if (mode == "readme" && argc == 4) return runShots(argv[2], argv[3], true);
-    std::fprintf(stderr, "usage: x11drive test <program> | shots <program> <dir> | readme <program> <png>\n");
+    if (mode == "flat" && argc == 4) return runFlat(argv[2], argv[3]);
+    std::fprintf(stderr,
+                 "usage: x11drive test <program> | shots <program> <dir> | readme <program> <png> | flat <program> "
+                 "<png>\n");
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "FAIL: %s\n", e.what());
