@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -466,7 +467,10 @@ bool TChart::saveImage(const QString& path, ImageFormat format) {
 
 void TChart::saveImageWithDialog() {
   const QString png = QStringLiteral("PNG (*.png)"), svg = QStringLiteral("SVG (*.svg)");
-  if (lastImageFolder.isEmpty()) lastImageFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (lastImageFolder.isEmpty()) {
+    lastImageFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!QFileInfo(lastImageFolder).isDir()) lastImageFolder = QDir::homePath();
+  }
   QString filter = png;
   const QString typed =
       QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить изображение"),
@@ -475,6 +479,13 @@ void TChart::saveImageWithDialog() {
   if (typed.isEmpty()) return;
   const auto [path, format] = imageTarget(typed, filter == svg ? ImageFormat::Svg : ImageFormat::Png);
   lastImageFolder = QFileInfo(path).absolutePath();
+  // The dialog asked about replacing the name typed, not the one with the
+  // suffix added.
+  if (path != typed && QFileInfo::exists(path) &&
+      QMessageBox::question(this, QStringLiteral("Сохранить изображение"),
+                            QStringLiteral("Файл «%1» уже существует. Заменить его?")
+                                .arg(QDir::toNativeSeparators(path))) != QMessageBox::Yes)
+    return;
   saveImage(path, format);
 }
 

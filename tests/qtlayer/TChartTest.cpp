@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -13,7 +15,10 @@
 #include <QXmlStreamReader>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -80,6 +85,8 @@ class TChartTest : public QObject {
 
  private slots:
   void initTestCase() {
+    // The file dialog keeps its history in the user's settings.
+    QStandardPaths::setTestModeEnabled(true);
     numtext::FormatSettings.DecimalSeparator = ',';
     QFont f = QApplication::font();
     f.setPointSize(8);
@@ -555,6 +562,36 @@ class TChartTest : public QObject {
     }
   }
 
+  // The menu's save: the dialog offers "график.png" with both filters; a
+  // name without suffix takes the chosen filter's; the next dialog starts
+  // in the folder used last.
+  void saveDialogAppliesTheChosenFilter() {
+    series()->Assign(points(11, 0, 10, 0, tabulation::kRed));
+    QTemporaryDir dir;
+    QString offered, folderOffered;
+    QStringList filters;
+    auto answer = [&](const QString& name, const QString& filter) {
+      QTimer::singleShot(0, [&, name, filter] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        offered = d->selectedFiles().value(0);
+        folderOffered = d->directory().absolutePath();
+        filters = d->nameFilters();
+        d->selectNameFilter(filter);
+        d->selectFile(name);
+        QMetaObject::invokeMethod(d, "accept");
+      });
+      chart_->contextMenu()->actions().at(0)->trigger();
+    };
+    answer(dir.filePath("рисунок"), "SVG (*.svg)");
+    QCOMPARE(QFileInfo(offered).fileName(), QString("график.png"));
+    QCOMPARE(filters, (QStringList{"PNG (*.png)", "SVG (*.svg)"}));
+    QVERIFY(QFileInfo(dir.filePath("рисунок.svg")).size() > 0);
+    answer(dir.filePath("b.PNG"), "SVG (*.svg)");
+    QCOMPARE(folderOffered, QDir(dir.path()).absolutePath());
+    QVERIFY(!QImage(dir.filePath("b.PNG"), "PNG").isNull());
+  }
+
   // The PNG holds the widget's pixels; the SVG is well-formed XML titled
   // with the chart's title; either replaces an old file whole.
   void savedImages() {
@@ -612,10 +649,34 @@ class TChartTest : public QObject {
       QVERIFY(!ok);
       QCOMPARE(boxes, QStringList{QString("Не удалось сохранить файл «%1»: %2").arg(c.path, c.reason)});
     }
+    // A write that fails part-way (the file size limit, as on a full disk):
+    // the old file stays as it was.
+    const QString old = dir.filePath("old.png");
+    {
+      QFile f(old);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("old");
+    }
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 512;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool ok = true;
+    const QStringList boxes = boxesDuring([&] { ok = chart_->saveImage(old, TChart::ImageFormat::Png); });
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!ok);
+    QCOMPARE(boxes, QStringList{QString("Не удалось сохранить файл «%1»: файл превышает допустимый размер").arg(old)});
+    QFile f(old);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old"));
+
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{"папка.png"});
+             (QStringList{"old.png", "папка.png"}));
   }
 };
 
