@@ -344,7 +344,8 @@ void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) co
   // a quadrilateral per segment would fill each pixel about `depth` times
   // (tried: 3.3 ms a repaint at 10^7 points, against 0.75 ms this way) and
   // its edges would only darken a solid band: then one vertical run per
-  // pixel column, for a line of one colour and without gaps.
+  // pixel column, for a line of one colour and without gaps. Flat, the
+  // polyline through the reduced vertices is cheap and shows the curve.
   const bool oneLine = std::none_of(v.begin() + static_cast<std::ptrdiff_t>(b) + 1,
                                     v.begin() + static_cast<std::ptrdiff_t>(e),
                                     [](const chartgeom::Vertex& a) { return a.moveTo; });
@@ -431,7 +432,6 @@ QImage TChart::picture() {
   exporting_ = true;
   QImage image = grab().toImage();
   exporting_ = false;
-  update();
   return image;
 }
 
