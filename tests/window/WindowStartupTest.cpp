@@ -110,13 +110,13 @@ class WindowStartupTest : public QObject {
     QCoreApplication::processEvents();
     for (const Control& c : controls) QCOMPARE(c.widget->geometry(), c.geometry);
     f->resize(744, 276);
-    // Tab order: each focusable control's successor is the next one listed,
-    // the chart (which takes focus for its keys) last, and back to the table.
+    // Tab order: each focusable control's successor is the next one listed
+    // (the chart, which takes focus for its keys, among them), and from the
+    // last back to the table.
+    QVERIFY(f->Chart1->focusPolicy() & Qt::TabFocus);
     QList<QWidget*> chain;
     for (const Control& c : controls)
-      if (c.widget != f->Chart1 && (c.widget->focusPolicy() & Qt::TabFocus)) chain.append(c.widget);
-    QVERIFY(f->Chart1->focusPolicy() & Qt::TabFocus);
-    chain.append(f->Chart1);
+      if (c.widget->focusPolicy() & Qt::TabFocus) chain.append(c.widget);
     chain.append(f->sg);
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
       QWidget* next = chain[i]->nextInFocusChain();

@@ -351,7 +351,8 @@ void showFlatDenseSine(Session& session, Window w) {
   session.click(w, kChartPlot.x(), kChartPlot.y(), 3);
   for (int i = 0; i < 3; ++i) session.key(XK_Down);
   session.key(XK_Return);  // "Объёмный вид" off
-  session.key(XK_Tab, XK_Shift_L);  // focus back to the colour box, as in the other picture
+  session.key(XK_Tab);  // the list, then the colour box: focus where the other picture has it
+  session.key(XK_Tab);
   session.moveTo(w, kNowhere.x(), kNowhere.y());
 }
 
