@@ -1,11 +1,11 @@
 #include "Unit1.h"
 
 #include <QByteArray>
-#include <charconv>
+#include <type_traits>
 
-#include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 #include "qtlayer/TApplication.h"
+#include "tableexport/TableColumns.h"
 #include "tabulation/Tabulation.h"
 #include "ui_Unit1.h"
 
@@ -15,18 +15,9 @@ namespace {
 // True from the start of a run until its error box is dismissed.
 bool runActive = false;
 
-// The table's columns: the ordinal, then x and y with two decimals in the
-// user's separator; y stays empty when no function was chosen.
-static_assert(TStringGrid::kCellChars >= numtext::kMaxFixed2Length);
-int ordinalText(const tabulation::Points&, std::size_t k, char, char* out) noexcept {
-  return static_cast<int>(std::to_chars(out, out + TStringGrid::kCellChars, k + 1).ptr - out);
-}
-int xText(const tabulation::Points& points, std::size_t k, char separator, char* out) noexcept {
-  return numtext::formatFixed2(points.x()[k], separator, out);
-}
-int yText(const tabulation::Points& points, std::size_t k, char separator, char* out) noexcept {
-  return points.hasY() ? numtext::formatFixed2(points.y()[k], separator, out) : 0;
-}
+// The grid paints the same column texts a saved table is written with.
+static_assert(std::is_same_v<TStringGrid::ColumnText, tableexport::ColumnText>);
+static_assert(TStringGrid::kCellChars == tableexport::kCellChars);
 
 // Marks, for a test, the part of the hand-over where memory may fail.
 struct HandOverProbe {
@@ -75,7 +66,7 @@ TForm1::TForm1(QWidget* Owner) : TForm(Owner) {
   Chart1->setHoverCaptions(QStringLiteral("№ п/п"), QStringLiteral("x"), QStringLiteral("y"));
   ListBox1 = ui.ListBox1;
   ComboBox1 = ui.ComboBox1;
-  sg->setColumnTexts({ordinalText, xText, yText});
+  sg->setColumnTexts(tableexport::tableColumns());
   // The description's step "0,1" is written with a comma; the program reads
   // numbers in the user's separator, so under any other separator the very
   // first run would fail. The default step is one tenth in the user's
