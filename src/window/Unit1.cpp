@@ -1,11 +1,16 @@
 #include "Unit1.h"
 
+#include <QAction>
 #include <QByteArray>
+#include <QKeySequence>
 #include <type_traits>
 
 #include "numtext/FormatSettings.h"
+#include "qtlayer/SaveJob.h"
 #include "qtlayer/TApplication.h"
+#include "tableexport/FileType.h"
 #include "tableexport/TableColumns.h"
+#include "tableexport/TableWriter.h"
 #include "tabulation/Tabulation.h"
 #include "ui_Unit1.h"
 
@@ -42,13 +47,15 @@ struct HandOverProbe {
 // (its layout timers) leaves both outputs' points as they were, under the
 // new row count. A repaint request failing after that brings the box up
 // over the new points.
-void showResult(TStringGrid& table, TLineSeries& series, std::shared_ptr<const tabulation::Points> points) {
+void showResult(TStringGrid& table, TLineSeries& series, std::shared_ptr<const tabulation::Points> points,
+                std::shared_ptr<const tabulation::Points>& shown) {
   HandOverProbe probe;
   // kMaxPoints keeps the count well inside the table's int rows.
   const int rows = static_cast<int>(points->size()) + 1;
   probe.end();
   table.setRowCount(rows);
   series.Assign(points);
+  shown = points;
   table.Assign(std::move(points));
 }
 }  // namespace
@@ -72,6 +79,14 @@ TForm1::TForm1(QWidget* Owner) : TForm(Owner) {
   // first run would fail. The default step is one tenth in the user's
   // separator.
   Edit3->setText(Edit3->text().replace(QLatin1Char(','), QLatin1Char(numtext::FormatSettings.DecimalSeparator)));
+  // On the form, so Ctrl+S works whichever control has focus; the edit
+  // boxes bind no Ctrl+S of their own.
+  auto* saveTable = new QAction(QStringLiteral("Сохранить таблицу…"), this);
+  saveTable->setObjectName(QStringLiteral("saveTableAction"));
+  saveTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  saveTable->setShortcutContext(Qt::WindowShortcut);
+  connect(saveTable, &QAction::triggered, this, &TForm1::SaveTableClick);
+  addAction(saveTable);
 }
 
 void TForm1::Edit3Change(TObject* /*Sender*/) {
@@ -96,7 +111,7 @@ void TForm1::Edit3Change(TObject* /*Sender*/) {
     if (outcome.error != tabulation::DataError::None || !outcome.points) {
       failed = true;
     } else {
-      showResult(*sg, *Series1, std::move(outcome.points));
+      showResult(*sg, *Series1, std::move(outcome.points), shown_);
     }
   } catch (...) {
     failed = true;
@@ -109,4 +124,39 @@ void TForm1::Edit3Change(TObject* /*Sender*/) {
     }
   }
   runActive = false;
+}
+
+void TForm1::SaveTableClick() {
+  // Whatever fails before the writing starts is memory; the file is untouched.
+  try {
+    const std::optional<SaveChoice> choice =
+        askSaveFile(this, QStringLiteral("Сохранить таблицу"), QStringLiteral("таблица.csv"),
+                    {QStringLiteral("CSV (*.csv)"), QStringLiteral("Текст с табуляцией (*.tsv *.txt)")},
+                    tableexport::tableFileTypes());
+    if (!choice) return;
+    // The worker gets copies of the header and the shared result, so runs
+    // started meanwhile change nothing it reads.
+    tableexport::Table table;
+    const int columns = sg->ColCount();
+    const std::vector<tableexport::ColumnText>& texts = tableexport::tableColumns();
+    for (int c = 0; c < columns; ++c) {
+      table.header.push_back(QString(sg->Cells[c][0]).toStdString());
+      table.columns.push_back(static_cast<std::size_t>(c) < texts.size() ? texts[static_cast<std::size_t>(c)] : nullptr);
+    }
+    table.points = shown_;
+    table.decimalSeparator = numtext::FormatSettings.DecimalSeparator;
+    const auto format = static_cast<tableexport::Format>(choice->type);
+    const std::uint64_t rows = shown_ ? shown_->size() : 0;
+    SaveJob::save(this, choice->fileName, rows,
+                  [table = std::move(table), format](const SaveJob::Sink& sink, const std::atomic<bool>& cancel,
+                                                     std::atomic<std::uint64_t>& done) {
+                    tableexport::writeTable(table, format, sink, {&cancel, &done});
+                  });
+  } catch (...) {
+    try {
+      Application->MessageBox(QStringLiteral("Не удалось сохранить файл: недостаточно памяти"), QStringLiteral("ошибка"), MB_OK);
+    } catch (...) {
+      // No box can be made either; nothing was written.
+    }
+  }
 }
