@@ -48,6 +48,7 @@ QString reasonText(int error) {
     case ENAMETOOLONG:
       return QStringLiteral("слишком длинное имя файла");
     case ENOMEM:
+    case EAGAIN:
       return QStringLiteral("недостаточно памяти");
     case EIO:
       return QStringLiteral("ошибка ввода-вывода");
@@ -165,9 +166,11 @@ SaveJob::Result SaveJob::save(QWidget* parent, const QString& fileName, std::uin
       update();
       refresh.start(100);
     });
-    // The application quitting also ends this loop; the file is still
-    // finished (or cancelled) before the window goes.
-    while (!state->finished.load()) loop.exec();
+    loop.exec();
+    // Only the application quitting (its last window closed before the
+    // progress dialog came up) ends the loop early, and then no loop runs
+    // again: the save the user asked for still ends here before the window
+    // goes.
     worker.join();
     refresh.stop();
     progress.reset();
@@ -179,7 +182,6 @@ SaveJob::Result SaveJob::save(QWidget* parent, const QString& fileName, std::uin
     // The thread could not be started; nothing was written.
     error = EAGAIN;
   }
-  if (result == Result::Saved) rememberFolderOf(fileName);
   if (result == Result::Failed) {
     try {
       Application->MessageBox(QStringLiteral("Не удалось сохранить файл «%1»: %2")
@@ -205,6 +207,7 @@ std::optional<SaveChoice> askSaveFile(QWidget* parent, const QString& caption, c
   dialog.selectNameFilter(filters.front());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString typed = dialog.selectedFiles().front();
+  SaveJob::rememberFolderOf(typed);
   const qsizetype filter = filters.indexOf(dialog.selectedNameFilter());
   const tableexport::ChosenFile chosen =
       tableexport::chooseFileType(typed.toStdString(), types, filter < 0 ? 0 : static_cast<std::size_t>(filter));

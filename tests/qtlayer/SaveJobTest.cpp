@@ -99,14 +99,13 @@ HelperRun runHelper(const QStringList& prefix, const QString& path, qint64 bytes
 class SaveJobTest : public QObject {
   Q_OBJECT
  private slots:
-  void savesReplacesAndRemembersTheFolder() {
+  void savesAndReplaces() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("таблица.csv"));
     writeFile(path, kOld);
     QCOMPARE(SaveJob::save(nullptr, path, 3, pieces("abc", 3)), SaveJob::Result::Saved);
     QCOMPARE(readAll(path), QByteArray("abcabcabc"));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("таблица.csv")});
-    QCOMPARE(SaveJob::folder(), dir.path());
   }
 
   // In-process failures, each over an existing old file where there can be one.

@@ -42,8 +42,9 @@ class SaveJob {
   // (Cancelled) without touching anything. Never throws.
   static Result save(QWidget* parent, const QString& fileName, std::uint64_t total, Writer writer);
 
-  // The folder the save dialogs open in: the one last saved to while the
-  // program runs, else the home folder. Nothing of it is kept on disk.
+  // The folder the save dialogs open in: the one last chosen in a save
+  // dialog while the program runs, else the home folder. Nothing of it is
+  // kept on disk.
   static QString folder();
   static void rememberFolderOf(const QString& fileName);
 
