@@ -10,8 +10,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <clocale>
 #include <langinfo.h>
 

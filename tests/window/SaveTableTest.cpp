@@ -128,20 +128,38 @@ class SaveTableTest : public QObject {
 
   // 10^6 points of y=sin(x): the CSV read back by Python's csv module has
   // the grid's header and row count, and a sample of rows equals the cells.
+  // A run that replaces the table while the file is written changes nothing
+  // in it: the save reads the result it started from.
   void millionRowsReadBackByPythonCsv() {
     Form1->ListBox1->setCurrentRow(1);
     Form1->Edit2->setText(QStringLiteral("99999,9"));
     Form1->Edit3Change(Form1->Edit2);
     QCOMPARE(Form1->sg->RowCount(), 1000001);
+    QList<int> sample{0, 1, 2, 500000, 999999, 1000000};
+    for (int row = 7; row < 1000000; row += 99991) sample << row;
+    QList<QStringList> shown;
+    for (int row : sample) shown.append({cell(0, row), cell(1, row), cell(2, row)});
+    QCOMPARE(shown[5][1], QStringLiteral("99999,90"));  // row 1000000
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("таблица.csv"));
     SaveDialogDriver driver(path, kCsvFilter);
+    bool ranWhileSaving = false, ran = false;
+    QTimer runDuringSave;
+    connect(&runDuringSave, &QTimer::timeout, this, [&] {
+      if (ran || driver.dialogs.isEmpty() || QApplication::activeModalWidget()) return;
+      ran = true;
+      ranWhileSaving = !QFile::exists(path);
+      Form1->Edit2->setText(QStringLiteral("5"));
+      Form1->Edit3Change(Form1->Edit2);
+    });
+    runDuringSave.start(1);
     saveWithCtrlS(Form1->sg);
+    runDuringSave.stop();
     QCOMPARE(driver.boxes, QStringList());
-    QVERIFY(QFile::exists(path));
+    QVERIFY(ranWhileSaving);
+    QCOMPARE(Form1->sg->RowCount(), 52);
 
-    QList<int> sample{0, 1, 2, 500000, 999999, 1000000};
-    for (int row = 7; row < 1000000; row += 99991) sample << row;
     QStringList indices;
     for (int row : sample) indices << QString::number(row);
     const QString script = QStringLiteral(
@@ -155,15 +173,14 @@ class SaveTableTest : public QObject {
     QVERIFY(python.waitForFinished(60000));
     QCOMPARE(python.exitCode(), 0);
     const QJsonObject read = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    QCOMPARE(read.value("count").toInt(), Form1->sg->RowCount());
+    QCOMPARE(read.value("count").toInt(), 1000001);
     const QJsonArray rows = read.value("rows").toArray();
     QCOMPARE(rows.size(), sample.size());
     for (qsizetype i = 0; i < sample.size(); ++i) {
       const QJsonArray fields = rows[i].toArray();
       QCOMPARE(fields.size(), 3);
-      for (int col = 0; col < 3; ++col) QCOMPARE(fields[col].toString(), cell(col, sample[i]));
+      for (int col = 0; col < 3; ++col) QCOMPARE(fields[col].toString(), shown[i][col]);
     }
-    QCOMPARE(cell(1, 1000000), QStringLiteral("99999,90"));
   }
 
   // The typed suffix wins over the filter; without one, the filter's format
