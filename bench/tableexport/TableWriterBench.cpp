@@ -27,7 +27,7 @@ void BM_WriteTableCsv(benchmark::State& state) {
       benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
 }
-BENCHMARK(BM_WriteTableCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTableCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -83,10 +83,13 @@ TEST(TableWriterTest, ControlsInsideAField) {
   EXPECT_EQ(write(table, Format::Csv), kBom + "a\tb;\"c\nd\";\"e\r\"\r\n");
 }
 
-// Enough rows for several chunks; quarters are exact, so "%.2f" is an
-// oracle for the texts.
-TEST(TableWriterTest, ManyRowsInBoundedChunksMatchPrintf) {
-  constexpr std::size_t kRows = 200000;
+// Enough rows for several pieces: 15000 are three blocks, formatted by the
+// caller alone; 200000 go through the parallel formatters. Quarters are
+// exact, so "%.2f" is an oracle for the texts.
+class ManyRowsTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(ManyRowsTest, InBoundedPiecesInOrderMatchPrintf) {
+  const std::size_t kRows = GetParam();
   std::vector<double> x(kRows), y(kRows);
   for (std::size_t k = 0; k < kRows; ++k) {
     x[k] = static_cast<double>(k) * 0.25 - 1000.0;
@@ -122,10 +125,12 @@ TEST(TableWriterTest, ManyRowsInBoundedChunksMatchPrintf) {
   EXPECT_TRUE(out == expected) << "first difference at byte "
                                << std::mismatch(out.begin(), out.end(), expected.begin(), expected.end()).first -
                                       out.begin();
-  EXPECT_GT(pieces, 3u);
+  EXPECT_GE(pieces, 3u);
   EXPECT_TRUE(monotone);
   EXPECT_EQ(rowsDone.load(), kRows);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ManyRowsTest, testing::Values(std::size_t{15000}, std::size_t{200000}));
 
 TEST(TableWriterTest, CancelAndSinkFailureStopTheWriting) {
   std::vector<double> x(300000, 1.0);

@@ -44,8 +44,8 @@ struct WriteControl {
   std::atomic<std::uint64_t>* rowsDone = nullptr;
 };
 
-// The pieces the rows are handed over in, at most this long (the header, of
-// any length, may be one piece of its own).
+// The pieces the rows are handed over in are at most this long (the header,
+// of any length, is one piece of its own).
 inline constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
 // CSV: UTF-8 with a byte-order mark, fields separated by csvSeparator(the
@@ -55,9 +55,12 @@ inline constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 // included ends with LF; TSV has no quoting, so a tab, CR or LF inside a
 // field becomes a space.
 // The header row first, then one row per point. Safe to run on any thread
-// while the result is shared with the table: it only reads it.
-// Allocates one kChunkBytes buffer and the header's bytes (std::bad_alloc);
-// throws std::invalid_argument when header and columns differ in number.
+// while the result is shared with the table: it only reads it. The sink and
+// the control are used on the calling thread only; larger tables are
+// formatted by up to four threads of its own, all ended before it returns.
+// Allocates the header's bytes and at most eight kChunkBytes buffers
+// (std::bad_alloc); throws std::invalid_argument when header and columns
+// differ in number.
 WriteStatus writeTable(const Table& table, Format format, const Sink& sink, WriteControl control = {});
 
 // ';' when the decimal separator is ',' (what spreadsheets expect where the
