@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -29,8 +30,13 @@ long long statusBytes(const char* field) {
   return -1;
 }
 
-// The peak so far becomes the current size (Linux: clear_refs 5).
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The peak so far becomes the current size (Linux: clear_refs 5). Freed
+// memory goes back to the system first, so that what the save allocates
+// shows up in the peak instead of reusing pages already counted.
+void resetPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 std::shared_ptr<const tabulation::Points> sineTable(const char* end) {
   const tabulation::Inputs inputs{"0", end, "0,1", 1, 0};
