@@ -1,6 +1,5 @@
 #include "qtlayer/SaveJob.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
