@@ -9,7 +9,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <clocale>
 #include <langinfo.h>
 
@@ -59,11 +61,21 @@ void TApplication::Initialize() {
     ownApp_ = std::make_unique<QApplication>(argc, argv);
   }
   prepareHelperThreads();
+  keepSettingsInTheProcess();
   numtext::FormatSettings.DecimalSeparator = systemDecimalSeparator();
   const QString designFamily = QStringLiteral("MS Sans Serif");
   if (!QFontDatabase::hasFamily(designFamily)) {
     QFont::insertSubstitution(designFamily, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
   }
+}
+
+void TApplication::keepSettingsInTheProcess() {
+  if (!settingsDir_) settingsDir_ = std::make_unique<QTemporaryDir>();
+  // Without a folder of our own, a path below a file: nothing can be
+  // created there, so the settings stay in memory.
+  const QString path = settingsDir_->isValid() ? settingsDir_->path() : QStringLiteral("/dev/null/settings");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
 }
 
 void TApplication::adopt(TForm* form) {

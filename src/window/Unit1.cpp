@@ -1,11 +1,16 @@
 #include "Unit1.h"
 
+#include <QAction>
 #include <QByteArray>
-#include <charconv>
+#include <QKeySequence>
+#include <type_traits>
 
-#include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
+#include "qtlayer/SaveJob.h"
 #include "qtlayer/TApplication.h"
+#include "tableexport/FileType.h"
+#include "tableexport/TableColumns.h"
+#include "tableexport/TableWriter.h"
 #include "tabulation/ResultDescription.h"
 #include "tabulation/Tabulation.h"
 #include "ui_Unit1.h"
@@ -16,18 +21,9 @@ namespace {
 // True from the start of a run until its error box is dismissed.
 bool runActive = false;
 
-// The table's columns: the ordinal, then x and y with two decimals in the
-// user's separator; y stays empty when no function was chosen.
-static_assert(TStringGrid::kCellChars >= numtext::kMaxFixed2Length);
-int ordinalText(const tabulation::Points&, std::size_t k, char, char* out) noexcept {
-  return static_cast<int>(std::to_chars(out, out + TStringGrid::kCellChars, k + 1).ptr - out);
-}
-int xText(const tabulation::Points& points, std::size_t k, char separator, char* out) noexcept {
-  return numtext::formatFixed2(points.x()[k], separator, out);
-}
-int yText(const tabulation::Points& points, std::size_t k, char separator, char* out) noexcept {
-  return points.hasY() ? numtext::formatFixed2(points.y()[k], separator, out) : 0;
-}
+// The grid paints the same column texts a saved table is written with.
+static_assert(std::is_same_v<TStringGrid::ColumnText, tableexport::ColumnText>);
+static_assert(TStringGrid::kCellChars == tableexport::kCellChars);
 
 // Marks, for a test, the part of the hand-over where memory may fail.
 struct HandOverProbe {
@@ -52,13 +48,15 @@ struct HandOverProbe {
 // (its layout timers) leaves both outputs' points as they were, under the
 // new row count. A repaint request failing after that brings the box up
 // over the new points.
-void showResult(TStringGrid& table, TLineSeries& series, std::shared_ptr<const tabulation::Points> points) {
+void showResult(TStringGrid& table, TLineSeries& series, std::shared_ptr<const tabulation::Points> points,
+                std::shared_ptr<const tabulation::Points>& shown) {
   HandOverProbe probe;
   // kMaxPoints keeps the count well inside the table's int rows.
   const int rows = static_cast<int>(points->size()) + 1;
   probe.end();
   table.setRowCount(rows);
   series.Assign(points);
+  shown = points;
   table.Assign(std::move(points));
 }
 // Tells assistive technology what the chart now shows: the function as the
@@ -90,12 +88,20 @@ TForm1::TForm1(QWidget* Owner) : TForm(Owner) {
   Chart1->setHoverCaptions(QStringLiteral("№ п/п"), QStringLiteral("x"), QStringLiteral("y"));
   ListBox1 = ui.ListBox1;
   ComboBox1 = ui.ComboBox1;
-  sg->setColumnTexts({ordinalText, xText, yText});
+  sg->setColumnTexts(tableexport::tableColumns());
   // The description's step "0,1" is written with a comma; the program reads
   // numbers in the user's separator, so under any other separator the very
   // first run would fail. The default step is one tenth in the user's
   // separator.
   Edit3->setText(Edit3->text().replace(QLatin1Char(','), QLatin1Char(numtext::FormatSettings.DecimalSeparator)));
+  // On the form, so Ctrl+S works whichever control has focus; the edit
+  // boxes bind no Ctrl+S of their own.
+  auto* saveTable = new QAction(QStringLiteral("Сохранить таблицу…"), this);
+  saveTable->setObjectName(QStringLiteral("saveTableAction"));
+  saveTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  saveTable->setShortcutContext(Qt::WindowShortcut);
+  connect(saveTable, &QAction::triggered, this, &TForm1::SaveTableClick);
+  addAction(saveTable);
 }
 
 void TForm1::Edit3Change(TObject* /*Sender*/) {
@@ -120,9 +126,8 @@ void TForm1::Edit3Change(TObject* /*Sender*/) {
     if (outcome.error != tabulation::DataError::None || !outcome.points) {
       failed = true;
     } else {
-      const std::shared_ptr<const tabulation::Points> shown = outcome.points;
-      showResult(*sg, *Series1, std::move(outcome.points));
-      describeChart(*Chart1, *ListBox1, inputs.functionIndex, *shown);
+      showResult(*sg, *Series1, std::move(outcome.points), shown_);
+      describeChart(*Chart1, *ListBox1, inputs.functionIndex, *shown_);
     }
   } catch (...) {
     failed = true;
@@ -135,4 +140,39 @@ void TForm1::Edit3Change(TObject* /*Sender*/) {
     }
   }
   runActive = false;
+}
+
+void TForm1::SaveTableClick() {
+  // Whatever fails before the writing starts is memory; the file is untouched.
+  try {
+    const std::optional<SaveChoice> choice =
+        askSaveFile(this, QStringLiteral("Сохранить таблицу"), QStringLiteral("таблица.csv"),
+                    {QStringLiteral("CSV (*.csv)"), QStringLiteral("Текст с табуляцией (*.tsv *.txt)")},
+                    tableexport::tableFileTypes());
+    if (!choice) return;
+    // The worker gets copies of the header and the shared result, so runs
+    // started meanwhile change nothing it reads.
+    tableexport::Table table;
+    const int columns = sg->ColCount();
+    const std::vector<tableexport::ColumnText>& texts = tableexport::tableColumns();
+    for (int c = 0; c < columns; ++c) {
+      table.header.push_back(QString(sg->Cells[c][0]).toStdString());
+      table.columns.push_back(static_cast<std::size_t>(c) < texts.size() ? texts[static_cast<std::size_t>(c)] : nullptr);
+    }
+    table.points = shown_;
+    table.decimalSeparator = numtext::FormatSettings.DecimalSeparator;
+    const auto format = static_cast<tableexport::Format>(choice->type);
+    const std::uint64_t rows = shown_ ? shown_->size() : 0;
+    SaveJob::save(this, choice->fileName, rows,
+                  [table = std::move(table), format](const SaveJob::Sink& sink, const std::atomic<bool>& cancel,
+                                                     std::atomic<std::uint64_t>& done) {
+                    tableexport::writeTable(table, format, sink, {&cancel, &done});
+                  });
+  } catch (...) {
+    try {
+      Application->MessageBox(QStringLiteral("Не удалось сохранить файл: недостаточно памяти"), QStringLiteral("ошибка"), MB_OK);
+    } catch (...) {
+      // No box can be made either; nothing was written.
+    }
+  }
 }

@@ -8,6 +8,9 @@
 #include "qtlayer/TListBox.h"
 #include "qtlayer/TObject.h"
 #include "qtlayer/TStringGrid.h"
+#include "tabulation/Tabulation.h"
+
+#include <memory>
 
 // The program's window: three edit boxes (start, end, step), the function
 // list and the colour box as inputs; the table and the chart as outputs.
@@ -39,6 +42,17 @@ class TForm1 : public TForm {
   // already new. Sender is ignored. Never
   // throws. A call made while the box is up returns at once.
   void Edit3Change(TObject* Sender);
+
+  // "Сохранить таблицу…" (Ctrl+S anywhere in the window): asks for a file
+  // and writes the table as it is shown, the header then one row per point,
+  // as CSV or tab-separated text (see tableexport::writeTable), through
+  // SaveJob. Cancelling the dialog or the save changes nothing.
+  void SaveTableClick();
+
+ private:
+  // The result the table and the graph show, for saving it: shared with
+  // them, never copied.
+  std::shared_ptr<const tabulation::Points> shown_;
 };
 
 extern TForm1* Form1;

@@ -8,6 +8,7 @@
 #include "qtlayer/TForm.h"
 
 class QApplication;
+class QTemporaryDir;
 
 // MessageBox flags: a single OK button and no icon is the only kind there is.
 inline constexpr int MB_OK = 0x0;
@@ -33,6 +34,9 @@ class TApplication {
   // cheap and fixed: one malloc arena for all threads, and the thread pool
   // Qt paints with started now with a few threads that stay, so that a paint
   // never waits for a thread that could not be created (memory exhausted).
+  // Qt's own user settings (the file dialog's history) go to a folder of
+  // this process's own, removed when the program ends, so nothing is kept
+  // between starts.
   // Call it first, before any thread is started.
   void Initialize();
 
@@ -60,10 +64,12 @@ class TApplication {
   int MessageBox(const QString& text, const QString& caption, int flags);
 
  private:
+  void keepSettingsInTheProcess();
   void adopt(TForm* form);
   void destroyForms();
 
   std::unique_ptr<QApplication> ownApp_;
+  std::unique_ptr<QTemporaryDir> settingsDir_;
   std::vector<QPointer<TForm>> forms_;
   QPointer<TForm> mainForm_;
 };

@@ -1,0 +1,26 @@
+#include "tableexport/TableColumns.h"
+
+#include <charconv>
+
+#include "numtext/FormatFloat.h"
+
+namespace tableexport {
+namespace {
+static_assert(kCellChars >= numtext::kMaxFixed2Length);
+int ordinalText(const tabulation::Points&, std::size_t k, char, char* out) noexcept {
+  return static_cast<int>(std::to_chars(out, out + kCellChars, k + 1).ptr - out);
+}
+int xText(const tabulation::Points& points, std::size_t k, char separator, char* out) noexcept {
+  return numtext::formatFixed2(points.x()[k], separator, out);
+}
+int yText(const tabulation::Points& points, std::size_t k, char separator, char* out) noexcept {
+  return points.hasY() ? numtext::formatFixed2(points.y()[k], separator, out) : 0;
+}
+}  // namespace
+
+const std::vector<ColumnText>& tableColumns() {
+  static const std::vector<ColumnText> columns{ordinalText, xText, yText};
+  return columns;
+}
+
+}  // namespace tableexport
