@@ -169,7 +169,7 @@ bool resetPeak() {
 }
 
 // Ctrl+A, Ctrl+C of the whole table at 10^7 + 1 points of y = sin x, x from
-// 0 to 10^7 by 1 (three columns, 242 761 869 bytes), to the end of the copy (worker and hand-over to the clipboard);
+// 0 to 10^7 by 1 (three columns, 242 761 895 bytes), to the end of the copy (worker and hand-over to the clipboard);
 // then another owner takes the clipboard. Peak and after are RSS beyond
 // the RSS just before the copy, as ratios to the bytes copied and in MB.
 void BM_CopyWholeTable(benchmark::State& state) {
