@@ -191,7 +191,6 @@ void handOverToClipboard(const QByteArray& bytes) {
 }
 }  // namespace
 
-
 void TStringGrid::copySelection() {
   if (job_) return;
   try {
@@ -242,9 +241,8 @@ bool TStringGrid::startCopyJob(SelectionSnapshot& snap) {
   // The box shows once the copy has taken half a second (QProgressDialog's
   // minimum duration, counted from setValue at its minimum). Its bar is
   // set directly: the dialog's own setValue runs the event loop while it is
-  // modal, which would let the copy finish under it.
+  // modal, where finishCopy could delete the dialog inside that very call.
   auto* progress = new QProgressDialog(QStringLiteral("Копирование таблицы…"), QStringLiteral("Отмена"), 0, 1000, window());
-  progress->setAttribute(Qt::WA_DeleteOnClose, false);
   progress->setWindowTitle(QStringLiteral("Копирование"));
   progress->setWindowModality(Qt::WindowModal);
   progress->setAutoClose(false);

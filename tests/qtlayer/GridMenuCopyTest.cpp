@@ -49,6 +49,16 @@ int gatedOrdinal(const tabulation::Points& p, std::size_t k, char sep, char* out
   return ordinal(p, k, sep, out);
 }
 
+// One character for the first `shortCalls` cells asked for, then 30: the
+// copy's size estimate, made from the rows it looks at first, falls far
+// short, and the array must grow many times.
+std::atomic<int> shortCalls{0};
+int shortThenLong(const tabulation::Points&, std::size_t k, char, char* out) noexcept {
+  const int n = shortCalls.fetch_sub(1) > 0 ? 1 : 30;
+  std::memset(out, static_cast<char>('a' + k % 26), static_cast<std::size_t>(n));
+  return n;
+}
+
 std::shared_ptr<const tabulation::Points> makePoints(std::vector<double> x, std::vector<double> y) {
   const bool hasY = !y.empty();
   return std::make_shared<const tabulation::Points>(std::move(x), std::move(y), hasY, tabulation::kRed);
@@ -257,6 +267,28 @@ class GridMenuCopyTest : public QObject {
     w.grid->selectionModel()->select(w.grid->model()->index(2, 2), QItemSelectionModel::Select);
     w.grid->copySelection();
     QCOMPARE(QApplication::clipboard()->mimeData()->data("text/plain"), QByteArray("1\t\t\n\t\t\n\t\t1000000,00\n"));
+  }
+
+  // The bytes stay exact when the array grows on the way and when a set
+  // text is longer than any made one.
+  void copyGrowsPastAWrongEstimate() {
+    const int rows = 50000;
+    TStringGrid grid;
+    grid.setOptions(TStringGrid::goRangeSelect);
+    grid.setColCount(1);
+    grid.setColumnTexts({shortThenLong});
+    grid.Assign(makePoints(std::vector<double>(rows, 0.0), {}));
+    grid.setRowCount(rows + 1);
+    const QString longText = QString("щ").repeated(150);
+    grid.Cells[0][rows - 7] = longText;
+    grid.selectAll();
+    shortCalls = 256;  // the rows the estimate is made from
+    const QByteArray got = grid.selectionBytes();
+    QByteArray expected;
+    for (int k = 0; k < rows; ++k)
+      expected += (k == rows - 8 ? longText.toUtf8() : QByteArray(30, static_cast<char>('a' + k % 26))) + '\n';
+    QCOMPARE(got.size(), expected.size());
+    QVERIFY(got == expected);
   }
 
   void largeCopy_data() {
