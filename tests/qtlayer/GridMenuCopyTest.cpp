@@ -134,6 +134,21 @@ class GridMenuCopyTest : public QObject {
     QVERIFY(!grid.actions().contains(grid.saveAction()));
   }
 
+  // The window owns Ctrl+S; the save item showing it must not make the key
+  // ambiguous (Qt then fires neither) while the table has the focus.
+  void windowsCtrlSStillFiresInTheTable() {
+    Window w(makePoints({0.0}, {}));
+    QAction save(&w.widget);
+    save.setShortcut(QKeySequence::Save);
+    w.widget.addAction(&save);
+    QSignalSpy fired(&save, &QAction::triggered);
+    QSignalSpy asked(w.grid, &TStringGrid::saveRequested);
+    QVERIFY(w.ready());
+    QTest::keyClick(w.grid, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fired.count(), 1);
+    QCOMPARE(asked.count(), 0);
+  }
+
   void menuOpensFromKeyboardAndMouse_data() {
     QTest::addColumn<int>("how");
     QTest::newRow("Shift+F10") << 0;
