@@ -21,9 +21,10 @@ struct SelectionSnapshot;
 // as well; its text then shows instead, until the next result is assigned.
 //
 // Its context menu (right click, the Menu key, Shift+F10) holds
-// "Копировать" (Ctrl+C), "Выделить всё" (Ctrl+A) and "Сохранить таблицу…";
-// the shortcuts act only while the table has the focus, so the edit boxes
-// keep theirs. Tab and Shift+Tab leave the table.
+// "Копировать" (Ctrl+C), "Выделить всё" (Ctrl+A) and "Сохранить таблицу…"
+// (which shows the window's Ctrl+S and raises saveRequested); the first two
+// shortcuts act only while the table has the focus, so the edit boxes keep
+// theirs. Tab and Shift+Tab leave the table.
 class TStringGrid : public QTableView {
   Q_OBJECT
   Q_PROPERTY(int ColCount READ ColCount WRITE setColCount)
