@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -158,6 +160,55 @@ void BM_TableRepaintAtLastRow(benchmark::State& state) {
   Form1->sg->scrollToTop();
 }
 BENCHMARK(BM_TableRepaintAtLastRow)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Makes VmHWM start again from the current VmRSS.
+bool resetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  return static_cast<bool>(clear.flush());
+}
+
+// Ctrl+A, Ctrl+C of the whole table at 10^7 + 1 points of y = sin x, x from
+// 0 to 10^7 by 1 (three columns, 242 761 895 bytes), to the end of the copy (worker and hand-over to the clipboard);
+// then another owner takes the clipboard. Peak and after are RSS beyond
+// the RSS just before the copy, as ratios to the bytes copied and in MB.
+void BM_CopyWholeTable(benchmark::State& state) {
+  prepare(-10000001);
+  TStringGrid* sg = Form1->sg;
+  double peakRatio = 0, heldMB = 0, afterReleaseMB = 0, bytes = 0, baselineMB = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QApplication::clipboard()->setText("before");
+    QCoreApplication::processEvents();
+    const long long baseline = statusBytes("VmRSS");
+    if (!resetPeak()) state.SkipWithError("cannot reset VmHWM");
+    state.ResumeTiming();
+    sg->selectAll();
+    sg->copySelection();
+    while (sg->copyInProgress()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    state.PauseTiming();
+    const long long peak = statusBytes("VmHWM");
+    const long long held = statusBytes("VmRSS");
+    bytes = static_cast<double>(QApplication::clipboard()->mimeData()->data("text/plain").size());
+    QApplication::clipboard()->setText("another program's text");
+    QCoreApplication::processEvents();
+    const long long after = statusBytes("VmRSS");
+    peakRatio = static_cast<double>(peak - baseline) / bytes;
+    heldMB = static_cast<double>(held - baseline) / 1e6;
+    afterReleaseMB = static_cast<double>(after - baseline) / 1e6;
+    baselineMB = static_cast<double>(baseline) / 1e6;
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(sg->RowCount() - 1);
+  state.counters["bytes"] = bytes;
+  state.counters["baseline_MB"] = baselineMB;
+  state.counters["peak_rise_per_byte"] = peakRatio;  // target: at most 1.2
+  state.counters["held_MB"] = heldMB;
+  state.counters["after_release_MB"] = afterReleaseMB;  // target: within 10
+  state.counters["ns_per_byte"] = benchmark::Counter(bytes, benchmark::Counter::kIsIterationInvariantRate |
+                                                                benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CopyWholeTable)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

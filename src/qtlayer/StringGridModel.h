@@ -50,6 +50,11 @@ class StringGridModel : public QAbstractTableModel {
   // itself.
   void setPoints(std::shared_ptr<const tabulation::Points> points);
 
+  const std::shared_ptr<const tabulation::Points>& points() const { return points_; }
+  const std::vector<TStringGrid::ColumnText>& columnTexts() const { return columnTexts_; }
+  // Every set data text by key(col, row).
+  const std::unordered_map<std::uint64_t, QString>& setTexts() const { return texts_; }
+
  private:
   static std::uint64_t key(int col, int row) {
     return (std::uint64_t{static_cast<std::uint32_t>(row)} << 32) | static_cast<std::uint32_t>(col);

@@ -102,6 +102,8 @@ TForm1::TForm1(QWidget* Owner) : TForm(Owner) {
   saveTable->setShortcutContext(Qt::WindowShortcut);
   connect(saveTable, &QAction::triggered, this, &TForm1::SaveTableClick);
   addAction(saveTable);
+  // The table's menu offers the same save.
+  connect(sg, &TStringGrid::saveRequested, this, &TForm1::SaveTableClick);
 }
 
 void TForm1::Edit3Change(TObject* /*Sender*/) {

@@ -271,6 +271,37 @@ class WindowBehaviourTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), QString("5\t0,40\t0,39\n6\t0,50\t0,48\n"));
   }
 
+  // In the window: Ctrl+A and Ctrl+C in an edit box act on its text, in the
+  // table on the whole table; Tab leaves the table for the start box and
+  // Shift+Tab comes back.
+  void tableKeysInTheWindow() {
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    TEdit* end = Form1->Edit2;
+    end->setFocus();
+    QTRY_VERIFY(end->hasFocus());
+    QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(end->selectedText(), QString("10"));
+    QTest::keyClick(end, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("10"));
+    TStringGrid* sg = Form1->sg;
+    QVERIFY(!sg->selectionModel()->hasSelection());
+
+    sg->setFocus();
+    QTRY_VERIFY(sg->hasFocus());
+    QTest::keyClick(sg, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(sg, Qt::Key_C, Qt::ControlModifier);
+    QString expected;  // x = k/10 with two decimals, no function: empty y
+    for (int k = 0; k <= 100; ++k)
+      expected += QString::number(k + 1) + "\t" + QString::number(k / 10) + "," + QString::number(k % 10) + "0\t\n";
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+    QCOMPARE(end->text(), QString("10"));
+
+    QTest::keyClick(sg, Qt::Key_Tab);
+    QTRY_VERIFY(Form1->Edit1->hasFocus());
+    QTest::keyClick(Form1->Edit1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(sg->hasFocus());
+  }
+
   void tableModelKeepsItsContractThroughRuns() {
     QAbstractItemModelTester tester(Form1->sg->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     ModalBoxWatcher watcher;

@@ -8,7 +8,10 @@
 
 #include "tabulation/Tabulation.h"
 
+class QAction;
+class QMenu;
 class StringGridModel;
+struct SelectionSnapshot;
 
 // The table: a header row of stored texts over rows read from a run's result.
 // Row 0 is the fixed header (Cells[c][0]); data row r (r >= 1) shows point
@@ -16,6 +19,12 @@ class StringGridModel;
 // made when the cell is painted, so a row costs no memory beyond the result
 // itself and the view's 8 bytes of row geometry. Any data cell may be set
 // as well; its text then shows instead, until the next result is assigned.
+//
+// Its context menu (right click, the Menu key, Shift+F10) holds
+// "Копировать" (Ctrl+C), "Выделить всё" (Ctrl+A) and "Сохранить таблицу…"
+// (which shows the window's Ctrl+S and raises saveRequested); the first two
+// shortcuts act only while the table has the focus, so the edit boxes keep
+// theirs. Tab and Shift+Tab leave the table.
 class TStringGrid : public QTableView {
   Q_OBJECT
   Q_PROPERTY(int ColCount READ ColCount WRITE setColCount)
@@ -109,16 +118,56 @@ class TStringGrid : public QTableView {
   void setOptions(TGridOptions options);
 
   // The selected range as the clipboard gets it on Ctrl+C: one line per row,
-  // the shown texts separated by tabs, lines ended by "\n". One string of
-  // about 8 characters a cell; throws std::bad_alloc when that does not fit
-  // (Ctrl+C then copies nothing).
+  // the shown texts separated by tabs, lines ended by "\n", in UTF-8. One
+  // array of the bytes' size (a few percent more while it is made); throws
+  // std::bad_alloc when that does not fit. Empty without a selection.
+  QByteArray selectionBytes() const;
+  // The same, decoded.
   QString selectionText() const;
+
+  QMenu* contextMenu() const { return menu_; }
+  QAction* copyAction() const { return copyAction_; }
+  QAction* selectAllAction() const { return selectAllAction_; }
+  QAction* saveAction() const { return saveAction_; }
+
+  // From this many selected rows on, a copy is made on a worker thread from
+  // the shared result, with a progress box that can cancel it.
+  static constexpr long long kBackgroundCopyRows = 100000;
+  bool copyInProgress() const { return job_ != nullptr; }
+
+ public slots:
+  // Puts the selection on the clipboard as UTF-8 plain text, handed over
+  // once. Without a selection, or while a copy is being made, does nothing.
+  // When memory runs out on the way, a box says so and the clipboard keeps
+  // what it held; so does a cancelled copy.
+  void copySelection();
+
+ signals:
+  // "Сохранить таблицу…" was chosen; the owner saves.
+  void saveRequested();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  struct CopyJob;
+  SelectionSnapshot snapshot() const;
+  // False when no thread could be made; snap is then left to the caller.
+  bool startCopyJob(SelectionSnapshot& snap);
+  void updateActions();
+  void popupMenuAtCurrentCell();
+  void finishCopy();
+  void cancelCopy();
+  // Stops a copy being made, waits for its thread and drops it.
+  void abandonCopy();
+
   StringGridModel* model_;
   TGridOptions options_;
+  QMenu* menu_;
+  QAction* copyAction_;
+  QAction* selectAllAction_;
+  QAction* saveAction_;
+  std::unique_ptr<CopyJob> job_;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TStringGrid::TGridOptions)
