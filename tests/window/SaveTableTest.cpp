@@ -115,6 +115,13 @@ class SaveTableTest : public QObject {
       QCOMPARE(d.filters, (QStringList{kCsvFilter, kTsvFilter}));
       QCOMPARE(d.selectedFilter, kCsvFilter);
     }
+    // The table's menu item opens the same dialog.
+    {
+      SaveDialogDriver driver({}, {});
+      Form1->sg->saveAction()->trigger();
+      QCOMPARE(driver.dialogs.size(), 1);
+      QCOMPARE(driver.dialogs.front().caption, QStringLiteral("Сохранить таблицу"));
+    }
     // In an edit box Ctrl+A and Ctrl+C still select and copy its text.
     TEdit* end = Form1->Edit2;
     end->setFocus();
