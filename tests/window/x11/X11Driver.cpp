@@ -282,6 +282,8 @@ constexpr QPoint kListSecondEntry{40, 140};
 constexpr QPoint kColourBoxText{40, 210};
 constexpr QPoint kStepBoxRightEnd{90, 98};
 constexpr QPoint kChartPlot{520, 120};
+constexpr QPoint kTableCell{200, 90};  // x of the third row
+constexpr QRect kTableArea{112, 8, 200, 241};  // the cells, not the scroll bar
 constexpr QPoint kNowhere{50, 262};  // the window's empty corner under the colour box
 
 void check(bool ok, const std::string& what) {
@@ -324,6 +326,27 @@ int runTest(const std::string& program) {
   check(flat != deep, "the chart's menu from a right click turns the 3-D look off");
   toggleDepth();
   check(session.shot(w) == deep, "and on again");
+
+  // The table's menu on Shift+F10, worked from the keyboard: the second item
+  // selects every cell.
+  session.click(w, kTableCell.x(), kTableCell.y());
+  session.moveTo(w, kNowhere.x(), kNowhere.y());
+  const QImage oneCell = session.shot(w);
+  session.key(XK_F10, XK_Shift_L);
+  const QImage menu = session.shot(w);
+  check(menu != oneCell, "Shift+F10 in the table opens its menu");
+  session.key(XK_Down);
+  session.key(XK_Down);
+  session.key(XK_Return);
+  const QImage all = session.shot(w);
+  // Selecting all turns most of the cells' area from white to the highlight.
+  int changed = 0;
+  for (int y = kTableArea.top(); y <= kTableArea.bottom(); ++y)
+    for (int x = kTableArea.left(); x <= kTableArea.right(); ++x) changed += all.pixel(x, y) != oneCell.pixel(x, y);
+  const int area = kTableArea.width() * kTableArea.height();
+  check(all != menu && changed > area / 2, "its second item closes it and selects the whole table (" +
+                                               std::to_string(changed) + " of " + std::to_string(area) +
+                                               " pixels changed)");
 
   check(session.supportsDelete(w), "the window takes WM_DELETE_WINDOW");
   session.requestClose(w);
