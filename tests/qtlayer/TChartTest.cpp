@@ -677,6 +677,16 @@ class TChartTest : public QObject {
     QFile f(old);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("old"));
+    f.close();
+    // A picture that cannot be made (no pixels) is a failure too, not an
+    // empty file put in the old one's place.
+    chart_->hide();
+    chart_->resize(0, 0);
+    const QStringList noPicture = boxesDuring([&] { ok = chart_->saveImage(old, TChart::ImageFormat::Png); });
+    QVERIFY(!ok);
+    QCOMPARE(noPicture, QStringList{QString("Не удалось сохранить файл «%1»: ошибка записи").arg(old)});
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old"));
 
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
