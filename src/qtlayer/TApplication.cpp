@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QLocale>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <clocale>
 #include <langinfo.h>
 
@@ -62,6 +64,7 @@ void TApplication::Initialize() {
   }
   prepareHelperThreads();
   keepSettingsInTheProcess();
+  loadQtTranslation();
   numtext::FormatSettings.DecimalSeparator = systemDecimalSeparator();
   const QString designFamily = QStringLiteral("MS Sans Serif");
   if (!QFontDatabase::hasFamily(designFamily)) {
@@ -76,6 +79,19 @@ void TApplication::keepSettingsInTheProcess() {
   const QString path = settingsDir_->isValid() ? settingsDir_->path() : QStringLiteral("/dev/null/settings");
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+}
+
+void TApplication::loadQtTranslation() {
+  if (qtTranslator_) return;
+  auto translator = std::make_unique<QTranslator>();
+  // Every text of the program is Russian whatever the user's locale, so
+  // Qt's own (the file dialog, the edit boxes' menus) are too. Without the
+  // file Qt keeps its English texts and the program works the same.
+  if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return;
+  QCoreApplication::installTranslator(translator.get());
+  qtTranslator_ = std::move(translator);
 }
 
 void TApplication::adopt(TForm* form) {
@@ -103,6 +119,7 @@ int TApplication::Run() {
     code = QApplication::exec();
   }
   destroyForms();
+  qtTranslator_.reset();
   ownApp_.reset();
   return code;
 }

@@ -5,27 +5,25 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStandardPaths>
 #include <QStyleOptionFocusRect>
 #include <QSvgGenerator>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string_view>
 
 #include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 #include "numtext/IntToStr.h"
+#include "qtlayer/SaveJob.h"
 #include "Accessibility.h"
 #include "ChartColour.h"
-#include "ImageFile.h"
 #include "RibbonPainter.h"
 #include "SegmentPainter.h"
 
@@ -38,9 +36,6 @@ namespace {
 using chartgeom::kTickLength;
 
 const QString kLegendText = QStringLiteral("Series1");
-
-// The folder of the last picture saved, until the program ends.
-QString lastImageFolder;
 
 QRectF toQRectF(const chartgeom::Rect& r) { return QRectF(r.left, r.top, r.width, r.height); }
 
@@ -435,58 +430,58 @@ QImage TChart::picture() {
   return image;
 }
 
-std::pair<QString, TChart::ImageFormat> TChart::imageTarget(const QString& typed, ImageFormat filter) {
-  const QString suffix = QFileInfo(typed).suffix().toLower();
-  if (suffix == QLatin1String("png")) return {typed, ImageFormat::Png};
-  if (suffix == QLatin1String("svg")) return {typed, ImageFormat::Svg};
-  return {typed + (filter == ImageFormat::Png ? QStringLiteral(".png") : QStringLiteral(".svg")), filter};
+const std::vector<tableexport::FileType>& TChart::imageFileTypes() {
+  static const std::vector<tableexport::FileType> types{{{".png"}}, {{".svg"}}};
+  return types;
 }
 
 bool TChart::saveImage(const QString& path, ImageFormat format) {
-  const QImage png = format == ImageFormat::Png ? picture() : QImage();
-  QString reason;
-  const bool ok = writeFileSafely(
-      path,
-      [&](QIODevice& out) {
-        if (format == ImageFormat::Png) return png.save(&out, "PNG");
-        QSvgGenerator svg;
-        svg.setOutputDevice(&out);
-        svg.setSize(size());
-        svg.setViewBox(rect());
-        svg.setTitle(title_);
-        svg.setDescription(accessibleDescription());
-        QPainter p;
-        if (!p.begin(&svg)) return false;
-        paintChart(p, false);
-        return p.end();
-      },
-      &reason);
-  if (!ok) showSaveFailure(this, path, reason);
-  return ok;
+  // The painting reads the widget, so the bytes are made here; the worker
+  // only writes them.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  bool drawn = false;
+  if (format == ImageFormat::Png) {
+    drawn = picture().save(&buffer, "PNG");
+  } else {
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size());
+    svg.setViewBox(rect());
+    svg.setTitle(title_);
+    svg.setDescription(accessibleDescription());
+    QPainter p;
+    if (p.begin(&svg)) {
+      paintChart(p, false);
+      drawn = p.end();
+    }
+  }
+  buffer.close();
+  const auto total = static_cast<std::uint64_t>(bytes.size());
+  const SaveJob::Writer writer = [bytes = std::move(bytes), drawn](const SaveJob::Sink& sink,
+                                                                   const std::atomic<bool>& cancel,
+                                                                   std::atomic<std::uint64_t>& done) {
+    // A picture that could not be made fails the save like a write would:
+    // the box, and the old file left as it was.
+    if (!drawn) throw std::runtime_error("the picture could not be drawn");
+    // In pieces, so a cancel is seen and the bar moves for a big picture.
+    constexpr qsizetype kPiece = 1 << 20;
+    for (qsizetype at = 0; at < bytes.size() && !cancel.load(); at += kPiece) {
+      const qsizetype n = std::min(kPiece, bytes.size() - at);
+      if (!sink(std::string_view(bytes.constData() + at, static_cast<std::size_t>(n)))) return;
+      done.store(static_cast<std::uint64_t>(at + n), std::memory_order_relaxed);
+    }
+  };
+  return SaveJob::save(this, path, total, writer) == SaveJob::Result::Saved;
 }
 
 void TChart::saveImageWithDialog() {
-  const QString png = QStringLiteral("PNG (*.png)"), svg = QStringLiteral("SVG (*.svg)");
-  if (lastImageFolder.isEmpty()) {
-    lastImageFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!QFileInfo(lastImageFolder).isDir()) lastImageFolder = QDir::homePath();
-  }
-  QString filter = png;
-  const QString typed =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить изображение"),
-                                   QDir(lastImageFolder).filePath(QStringLiteral("график.png")),
-                                   png + QStringLiteral(";;") + svg, &filter);
-  if (typed.isEmpty()) return;
-  const auto [path, format] = imageTarget(typed, filter == svg ? ImageFormat::Svg : ImageFormat::Png);
-  lastImageFolder = QFileInfo(path).absolutePath();
-  // The dialog asked about replacing the name typed, not the one with the
-  // suffix added.
-  if (path != typed && QFileInfo::exists(path) &&
-      QMessageBox::question(this, QStringLiteral("Сохранить изображение"),
-                            QStringLiteral("Файл «%1» уже существует. Заменить его?")
-                                .arg(QDir::toNativeSeparators(path))) != QMessageBox::Yes)
-    return;
-  saveImage(path, format);
+  const std::optional<SaveChoice> choice =
+      askSaveFile(this, QStringLiteral("Сохранить изображение"), QStringLiteral("график.png"),
+                  {QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)")}, imageFileTypes());
+  if (!choice) return;
+  saveImage(choice->fileName, choice->type == 0 ? ImageFormat::Png : ImageFormat::Svg);
 }
 
 void TChart::copyImage() { QApplication::clipboard()->setImage(picture()); }

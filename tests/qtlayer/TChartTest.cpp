@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "numtext/FormatSettings.h"
+#include "qtlayer/SaveJob.h"
 #include "qtlayer/TChart.h"
 
 namespace {
@@ -543,7 +544,7 @@ class TChartTest : public QObject {
   }
 
   // A typed .png or .svg (any case) wins; else the filter's suffix is added.
-  void imageTargetFollowsTheTypedSuffix() {
+  void imageFileTypeFollowsTheTypedSuffix() {
     using F = TChart::ImageFormat;
     const struct {
       const char* typed;
@@ -556,15 +557,16 @@ class TChartTest : public QObject {
         {"/d/a.txt", F::Svg, "/d/a.txt.svg", F::Svg},   {"/d.x/a", F::Png, "/d.x/a.png", F::Png},
     };
     for (const auto& c : cases) {
-      const auto [path, format] = TChart::imageTarget(QString::fromUtf8(c.typed), c.filter);
-      QCOMPARE(path, QString::fromUtf8(c.path));
-      QCOMPARE(format, c.format);
+      const tableexport::ChosenFile chosen =
+          tableexport::chooseFileType(c.typed, TChart::imageFileTypes(), static_cast<std::size_t>(c.filter));
+      QCOMPARE(QString::fromStdString(chosen.name), QString::fromUtf8(c.path));
+      QCOMPARE(static_cast<F>(chosen.type), c.format);
     }
   }
 
-  // The menu's save: the dialog offers "график.png" with both filters; a
-  // name without suffix takes the chosen filter's; the next dialog starts
-  // in the folder used last.
+  // The menu's save: the first dialog opens in the home folder and offers
+  // "график.png" with both filters; a name without suffix takes the chosen
+  // filter's; the next dialog, of any kind, starts in the folder used last.
   void saveDialogAppliesTheChosenFilter() {
     series()->Assign(points(11, 0, 10, 0, tabulation::kRed));
     QTemporaryDir dir;
@@ -584,9 +586,12 @@ class TChartTest : public QObject {
       chart_->contextMenu()->actions().at(0)->trigger();
     };
     answer(dir.filePath("рисунок"), "SVG (*.svg)");
+    QCOMPARE(folderOffered, QDir(QDir::homePath()).absolutePath());
     QCOMPARE(QFileInfo(offered).fileName(), QString("график.png"));
     QCOMPARE(filters, (QStringList{"PNG (*.png)", "SVG (*.svg)"}));
     QVERIFY(QFileInfo(dir.filePath("рисунок.svg")).size() > 0);
+    // One memory for every save dialog: the table's opens here next.
+    QCOMPARE(SaveJob::folder(), QDir(dir.path()).absolutePath());
     answer(dir.filePath("b.PNG"), "SVG (*.svg)");
     QCOMPARE(folderOffered, QDir(dir.path()).absolutePath());
     QVERIFY(!QImage(dir.filePath("b.PNG"), "PNG").isNull());
@@ -640,7 +645,7 @@ class TChartTest : public QObject {
       TChart::ImageFormat format;
       const char* reason;
     } cases[] = {
-        {folder, TChart::ImageFormat::Png, "это имя папки, а не файла"},
+        {folder, TChart::ImageFormat::Png, "под этим именем уже есть папка"},
         {missing, TChart::ImageFormat::Svg, "папка не найдена"},
     };
     for (const auto& c : cases) {
@@ -668,8 +673,18 @@ class TChartTest : public QObject {
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
     QVERIFY(!ok);
-    QCOMPARE(boxes, QStringList{QString("Не удалось сохранить файл «%1»: файл превышает допустимый размер").arg(old)});
+    QCOMPARE(boxes, QStringList{QString("Не удалось сохранить файл «%1»: файл больше, чем здесь разрешено").arg(old)});
     QFile f(old);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old"));
+    f.close();
+    // A picture that cannot be made (no pixels) is a failure too, not an
+    // empty file put in the old one's place.
+    chart_->hide();
+    chart_->resize(0, 0);
+    const QStringList noPicture = boxesDuring([&] { ok = chart_->saveImage(old, TChart::ImageFormat::Png); });
+    QVERIFY(!ok);
+    QCOMPARE(noPicture, QStringList{QString("Не удалось сохранить файл «%1»: ошибка записи").arg(old)});
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("old"));
 

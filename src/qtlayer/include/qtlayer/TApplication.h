@@ -9,6 +9,7 @@
 
 class QApplication;
 class QTemporaryDir;
+class QTranslator;
 
 // MessageBox flags: a single OK button and no icon is the only kind there is.
 inline constexpr int MB_OK = 0x0;
@@ -36,7 +37,9 @@ class TApplication {
   // never waits for a thread that could not be created (memory exhausted).
   // Qt's own user settings (the file dialog's history) go to a folder of
   // this process's own, removed when the program ends, so nothing is kept
-  // between starts.
+  // between starts. Qt's own texts (dialog buttons, the file dialog, the
+  // edit boxes' context menus) are Russian when Qt's Russian translation
+  // (qtbase_ru.qm in Qt's translations folder) is installed, else English.
   // Call it first, before any thread is started.
   void Initialize();
 
@@ -65,11 +68,13 @@ class TApplication {
 
  private:
   void keepSettingsInTheProcess();
+  void loadQtTranslation();
   void adopt(TForm* form);
   void destroyForms();
 
   std::unique_ptr<QApplication> ownApp_;
   std::unique_ptr<QTemporaryDir> settingsDir_;
+  std::unique_ptr<QTranslator> qtTranslator_;
   std::vector<QPointer<TForm>> forms_;
   QPointer<TForm> mainForm_;
 };

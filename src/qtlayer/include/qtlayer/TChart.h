@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <cstddef>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "chartgeom/ChartLayout.h"
@@ -16,6 +15,7 @@
 #include "chartgeom/ViewTransform.h"
 #include "qtlayer/ChartInput.h"
 #include "qtlayer/TLineSeries.h"
+#include "tableexport/FileType.h"
 
 class QAction;
 class QMenu;
@@ -121,15 +121,15 @@ class TChart : public QWidget {
   // without the focus frame, the hover box or a zoom rectangle being dragged.
   QImage picture();
   // Writes the picture to path as PNG (the pixels of picture()) or SVG (the
-  // same painting, as vectors) through QSaveFile: an existing file is
+  // same painting, as vectors) through SaveJob::save: the bytes are made
+  // here first, then written on its worker thread, so an existing file is
   // replaced only by a complete new one. On failure nothing is left behind
-  // and a modal box names the file and the reason. Returns success.
+  // and SaveJob's box names the file and the reason. Returns success.
   enum class ImageFormat { Png, Svg };
   bool saveImage(const QString& path, ImageFormat format);
-  // The name typed in the save dialog with the chosen filter's format: a
-  // ".png" or ".svg" suffix (any case) chooses the format, else the filter's
-  // format is taken and its suffix appended.
-  static std::pair<QString, ImageFormat> imageTarget(const QString& typed, ImageFormat filter);
+  // The picture's file types in the save dialog's order, indexed by
+  // ImageFormat: PNG (".png"), SVG (".svg").
+  static const std::vector<tableexport::FileType>& imageFileTypes();
 
  protected:
   void paintEvent(QPaintEvent*) override;
