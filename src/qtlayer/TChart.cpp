@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 
@@ -22,6 +23,7 @@
 #include "numtext/FormatSettings.h"
 #include "numtext/IntToStr.h"
 #include "qtlayer/SaveJob.h"
+#include "qtlayer/TApplication.h"
 #include "Accessibility.h"
 #include "ChartColour.h"
 #include "RibbonPainter.h"
@@ -439,31 +441,40 @@ bool TChart::saveImage(const QString& path, ImageFormat format) {
   // The painting reads the widget, so the bytes are made here; the worker
   // only writes them.
   QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
   bool drawn = false;
-  if (format == ImageFormat::Png) {
-    drawn = picture().save(&buffer, "PNG");
-  } else {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size());
-    svg.setViewBox(rect());
-    svg.setTitle(title_);
-    svg.setDescription(accessibleDescription());
-    QPainter p;
-    if (p.begin(&svg)) {
-      paintChart(p, false);
-      drawn = p.end();
+  bool outOfMemory = false;
+  // Qt's containers throw std::bad_alloc when they cannot grow; a slot must
+  // not let it out, so it becomes the save's memory failure below.
+  try {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (format == ImageFormat::Png) {
+      drawn = picture().save(&buffer, "PNG");
+    } else {
+      QSvgGenerator svg;
+      svg.setOutputDevice(&buffer);
+      svg.setSize(size());
+      svg.setViewBox(rect());
+      svg.setTitle(title_);
+      svg.setDescription(accessibleDescription());
+      QPainter p;
+      if (p.begin(&svg)) {
+        paintChart(p, false);
+        drawn = p.end();
+      }
     }
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+    drawn = false;
+    bytes = QByteArray();
   }
-  buffer.close();
   const auto total = static_cast<std::uint64_t>(bytes.size());
-  const SaveJob::Writer writer = [bytes = std::move(bytes), drawn](const SaveJob::Sink& sink,
-                                                                   const std::atomic<bool>& cancel,
-                                                                   std::atomic<std::uint64_t>& done) {
+  const SaveJob::Writer writer = [bytes = std::move(bytes), drawn, outOfMemory](const SaveJob::Sink& sink,
+                                                                                const std::atomic<bool>& cancel,
+                                                                                std::atomic<std::uint64_t>& done) {
     // A picture that could not be made fails the save like a write would:
     // the box, and the old file left as it was.
+    if (outOfMemory) throw std::bad_alloc();
     if (!drawn) throw std::runtime_error("the picture could not be drawn");
     // In pieces, so a cancel is seen and the bar moves for a big picture.
     constexpr qsizetype kPiece = 1 << 20;
@@ -484,7 +495,25 @@ void TChart::saveImageWithDialog() {
   saveImage(choice->fileName, choice->type == 0 ? ImageFormat::Png : ImageFormat::Svg);
 }
 
-void TChart::copyImage() { QApplication::clipboard()->setImage(picture()); }
+void TChart::copyImage() {
+  // A picture Qt could not allocate is a null image (or a bad_alloc from a
+  // container on the way): the clipboard keeps what it held, and a box says why.
+  bool copied = false;
+  try {
+    const QImage image = picture();
+    if (!image.isNull()) {
+      QApplication::clipboard()->setImage(image);
+      copied = true;
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  if (copied) return;
+  try {
+    Application->MessageBox(QStringLiteral("Недостаточно памяти для копирования"), QStringLiteral("ошибка"), MB_OK);
+  } catch (...) {
+    QApplication::beep();
+  }
+}
 
 bool TChart::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip && input_.hovered()) {

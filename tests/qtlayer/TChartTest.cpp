@@ -687,6 +687,12 @@ class TChartTest : public QObject {
     QCOMPARE(noPicture, QStringList{QString("Не удалось сохранить файл «%1»: ошибка записи").arg(old)});
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("old"));
+    f.close();
+    // Nor is a picture that cannot be made copied: the clipboard keeps its text.
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    const QStringList noCopy = boxesDuring([&] { menuItem(1)->trigger(); });
+    QCOMPARE(noCopy, QStringList{QStringLiteral("Недостаточно памяти для копирования")});
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
 
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
