@@ -1,6 +1,7 @@
 #include "qtlayer/TApplication.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -18,6 +19,7 @@
 #include <langinfo.h>
 
 #include "HelperThreads.h"
+#include "functab/Version.h"
 #include "numtext/FormatSettings.h"
 
 namespace {
@@ -48,6 +50,8 @@ char systemDecimalSeparator() {
 
 TApplication* Application = &theApplication;
 
+const QString TApplication::kProgramIconResource = QStringLiteral(":/icons/functab.svg");
+
 TApplication::TApplication() = default;
 
 // Forms still alive here outlived the toolkit (a Run never called); widgets
@@ -62,6 +66,11 @@ void TApplication::Initialize() {
     static char* argv[] = {name, nullptr};
     ownApp_ = std::make_unique<QApplication>(argc, argv);
   }
+  // The desktop matches the window to its menu entry by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral(FUNCTAB_APP_ID));
+  // The program carries its icon as a resource (the window module adds it);
+  // every window and box of the application then shows it.
+  if (QFile::exists(kProgramIconResource)) QApplication::setWindowIcon(QIcon(kProgramIconResource));
   prepareHelperThreads();
   keepSettingsInTheProcess();
   loadQtTranslation();

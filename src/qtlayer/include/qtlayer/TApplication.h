@@ -40,8 +40,14 @@ class TApplication {
   // between starts. Qt's own texts (dialog buttons, the file dialog, the
   // edit boxes' context menus) are Russian when Qt's Russian translation
   // (qtbase_ru.qm in Qt's translations folder) is installed, else English.
+  // The application reports the program's application id as its desktop
+  // file name, and takes kProgramIconResource, when the program has that
+  // resource, as the icon of all its windows.
   // Call it first, before any thread is started.
   void Initialize();
+
+  // Where the program's icon is among its resources.
+  static const QString kProgramIconResource;
 
   // Builds a T from its description, stores it in `reference`, makes it the
   // main form if there is none, and raises its OnCreate. The application
