@@ -24,12 +24,9 @@ class TApplication {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  // Starts the toolkit unless a QApplication already exists (then adopts it;
-  // the command line is never read: the program takes none), and reads the
-  // user's decimal separator once into numtext::FormatSettings: the system
-  // locale's decimal point, which Qt takes from LC_ALL, else LC_NUMERIC,
-  // else LANG; where that is not one ASCII character, the C library's decimal
-  // point for the same locale if it is ASCII, else '.'. "MS Sans Serif" is
+  // Starts the toolkit unless a QApplication already exists (then adopts it),
+  // and reads the user's decimal separator once into numtext::FormatSettings
+  // (userDecimalSeparator, qtlayer/UserLocale.h). "MS Sans Serif" is
   // mapped to the desktop's general font where it is not installed.
   // Before anything is painted it also makes the process's helper threads
   // cheap and fixed: one malloc arena for all threads, and the thread pool
@@ -41,7 +38,12 @@ class TApplication {
   // edit boxes' context menus) are Russian when Qt's Russian translation
   // (qtbase_ru.qm in Qt's translations folder) is installed, else English.
   // Call it first, before any thread is started.
+  // The toolkit is given no arguments.
   void Initialize();
+  // The toolkit is given the command line: it takes out the options that are
+  // its own (-platform, -style ...) and leaves the rest in argc/argv, which
+  // must live as long as the application (main's do).
+  void Initialize(int& argc, char** argv);
 
   // Builds a T from its description, stores it in `reference`, makes it the
   // main form if there is none, and raises its OnCreate. The application
