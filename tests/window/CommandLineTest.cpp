@@ -97,7 +97,6 @@ class CommandLineTest : public QObject {
  private slots:
   void initTestCase() {
     Application->Initialize();
-    QCOMPARE(numtext::FormatSettings.DecimalSeparator, ',');
   }
 
   void helpAndVersion() {
@@ -291,6 +290,18 @@ class CommandLineTest : public QObject {
              readAll(err).constData());
   }
 
+  // Standard output on a full device: status 1 and the reason.
+  void fullDeviceFails() {
+    QProcess p;
+    p.setProcessEnvironment(noDisplay(QStringLiteral("ru_RU.UTF-8")));
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(kBinary, kDefaults);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("не удалось записать таблицу в стандартный вывод")));
+  }
+
   // A folder the user cannot write to: the reason, status 1, no file. As
   // root the program runs as nobody in a root-owned 0755 folder.
   void unwritableFolderLeavesNoFile() {
@@ -315,25 +326,19 @@ class CommandLineTest : public QObject {
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
   }
 
-  // The separator is the window's for the same locale: the expected ones are
-  // those the window's start-up test checks it against.
-  void separatorIsTheWindows_data() {
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("row");
-    QTest::newRow("ru_RU") << "ru_RU.UTF-8" << "2\t0,50\t0,25";
-    QTest::newRow("de_DE") << "de_DE.UTF-8" << "2\t0,50\t0,25";
-    QTest::newRow("en_US") << "en_US.UTF-8" << "2\t0.50\t0.25";
-    QTest::newRow("ar_EG") << "ar_EG.UTF-8" << "2\t0.50\t0.25";
-    QTest::newRow("fa_IR") << "fa_IR.UTF-8" << "2\t0.50\t0.25";
-    QTest::newRow("ps_AF") << "ps_AF.UTF-8" << "2\t0.50\t0.25";
-  }
-  void separatorIsTheWindows() {
-    QFETCH(QString, locale);
-    QFETCH(QString, row);
-    const QString half = row.mid(2, 4);
-    const Run r = run(tableArgs("x2", "0", "1", half) + QStringList{"--format", "tsv"}, locale);
+  // In the locale this test runs in (ctest runs it in six), the window and
+  // the command line write the same bytes for the same inputs: the same
+  // separator, and in CSV the same field separator. The window's separator is
+  // the one its start-up test expects for the locale.
+  void agreesWithTheWindowInThisLocale() {
+    const QByteArray expected = qgetenv("EXPECTED_DECIMAL_SEPARATOR");
+    QCOMPARE(QByteArray(1, numtext::FormatSettings.DecimalSeparator), expected.isEmpty() ? QByteArray(",") : expected);
+    const QString locale = QString::fromLocal8Bit(qgetenv("LC_ALL"));
+    const QByteArray window = windowSaves(0, "0", "1", "0" + QString(QChar(numtext::FormatSettings.DecimalSeparator)) + "5", kCsvFilter);
+    QCOMPARE(window.count('\n'), 4);
+    const Run r = run(tableArgs("x2", "0", "1", "0" + QString(QChar(numtext::FormatSettings.DecimalSeparator)) + "5"), locale);
     QCOMPARE(r.status, 0);
-    QCOMPARE(QString::fromUtf8(r.out).split('\n').value(2), row);
+    QVERIFY(r.out == window);
   }
 };
 
