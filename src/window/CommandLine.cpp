@@ -3,8 +3,11 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTranslator>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -250,6 +253,12 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     QCoreApplication app(appArgc, appArgv);
     QCoreApplication::setApplicationName(QStringLiteral("functab"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FUNCTAB_VERSION));
+    // Russian like the window, Qt's own parts of the help ("Usage", "Options")
+    // included where Qt's translation is installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QCoreApplication::installTranslator(&qtTexts);
     return parseAndRun(ours, toolkitOptions);
   } catch (const std::bad_alloc&) {
     printError(QStringLiteral("недостаточно памяти"));

@@ -109,6 +109,8 @@ class CommandLineTest : public QObject {
     for (const char* option : {"--table", "--from", "--to", "--step", "--format", "--output", "--version", "x2|sin"})
       QVERIFY2(text.contains(QLatin1String(option)), option);
     QVERIFY(text.contains(QStringLiteral("Шаг по x")));
+    // Qt's own words too, from its translation (the window needs it as well).
+    QVERIFY2(text.startsWith(QStringLiteral("Использование: ")), help.out.constData());
     QCOMPARE(help.err, QByteArray());
   }
 
