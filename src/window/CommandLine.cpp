@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTranslator>
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 #include "numtext/FormatSettings.h"
+#include "qtlayer/SaveJob.h"
 #include "qtlayer/UserLocale.h"
 #include "tableexport/FileType.h"
 #include "tableexport/TableColumns.h"
@@ -95,22 +95,20 @@ int writeTo(const tableexport::Table& table, tableexport::Format format, const Q
                QString::fromLocal8Bit(std::strerror(error)));
     return kFailed;
   }
-  // The file appears under its name only when it is complete.
-  QSaveFile file(output);
-  if (!file.open(QIODevice::WriteOnly)) {
-    printError(QStringLiteral("не удалось записать «%1»: %2").arg(output, file.errorString()));
-    return kFailed;
-  }
-  const auto status = tableexport::writeTable(table, format, [&](std::string_view bytes) {
-    return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-  });
-  if (status != tableexport::WriteStatus::Done || !file.commit()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    printError(QStringLiteral("не удалось записать «%1»: %2").arg(output, reason));
-    return kFailed;
-  }
-  return kDone;
+  // The window's own writing: the file appears under its name only when it
+  // is complete, and a failure has the window's reason.
+  int error = 0;
+  const std::atomic<bool> cancel{false};
+  std::atomic<std::uint64_t> done{0};
+  const SaveJob::Result result = SaveJob::writeFile(
+      output,
+      [&](const SaveJob::Sink& sink, const std::atomic<bool>& cancelled, std::atomic<std::uint64_t>& rows) {
+        tableexport::writeTable(table, format, sink, {&cancelled, &rows});
+      },
+      cancel, done, error);
+  if (result == SaveJob::Result::Saved) return kDone;
+  printError(SaveJob::failureText(output, error));
+  return kFailed;
 }
 
 int tabulateToOutput(int functionIndex, const QString& from, const QString& to, const QString& step,

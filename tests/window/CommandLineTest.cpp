@@ -292,7 +292,7 @@ class CommandLineTest : public QObject {
              readAll(err).constData());
   }
 
-  // Standard output on a full device: status 1 and the reason.
+  // No space: standard output on a full device, status 1 and the reason.
   void fullDeviceFails() {
     QProcess p;
     p.setProcessEnvironment(noDisplay(QStringLiteral("ru_RU.UTF-8")));
@@ -302,6 +302,18 @@ class CommandLineTest : public QObject {
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("не удалось записать таблицу в стандартный вывод")));
+
+    // A file on a 64 KiB file system (where this test may mount one): the
+    // window's reason, and nothing left there.
+    QTemporaryDir dir;
+    if (geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", dir.path()}) != 0)
+      QSKIP("no small file system can be mounted here");
+    const Run r = run(tableArgs("sin", "0", "99999,9", "0,1") + QStringList{"--output", dir.filePath("t.csv")});
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QProcess::execute(QStringLiteral("umount"), {dir.path()});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("на диске недостаточно места")), r.err.constData());
+    QCOMPARE(left, QStringList());
   }
 
   // A folder the user cannot write to: the reason, status 1, no file. As
@@ -323,7 +335,7 @@ class CommandLineTest : public QObject {
     const Run r = run(args, QStringLiteral("ru_RU.UTF-8"), program);
     QCOMPARE(r.status, 1);
     QCOMPARE(r.out, QByteArray());
-    QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("не удалось записать «%1/t.csv»").arg(folder)),
+    QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("Не удалось сохранить файл «%1/t.csv»: нет прав на запись в эту папку").arg(folder)),
              r.err.constData());
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
   }
