@@ -68,56 +68,7 @@ int errorOfOpen(const QString& fileName, int openErrno) {
 }
 
 void work(SaveState& state, const QString& fileName, const SaveJob::Writer& writer) {
-  try {
-    QSaveFile file(fileName);
-    if (QFileInfo(fileName).isDir()) {
-      state.error = EISDIR;
-      return;
-    }
-    errno = 0;
-    // The writer's pieces are large; a buffer in between would only copy them.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-      state.error = errorOfOpen(fileName, errno);
-      return;
-    }
-    bool sinkFailed = false;
-    const SaveJob::Sink sink = [&](std::string_view bytes) {
-      if (sinkFailed) return false;
-      // A write may take part of a piece (a size limit reached); the rest
-      // is written again, which then fails with the reason.
-      while (!bytes.empty()) {
-        errno = 0;
-        const qint64 n = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        if (n <= 0) {
-          state.error = errno != 0 ? errno : (file.error() == QFileDevice::ResourceError ? ENOSPC : 0);
-          sinkFailed = true;
-          return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-      }
-      return true;
-    };
-    writer(sink, state.cancel, state.done);
-    if (sinkFailed) {
-      file.cancelWriting();
-      return;
-    }
-    if (state.cancel.load()) {
-      file.cancelWriting();
-      state.result = SaveJob::Result::Cancelled;
-      return;
-    }
-    errno = 0;
-    if (!file.commit()) {
-      state.error = errno != 0 ? errno : (file.error() == QFileDevice::ResourceError ? ENOSPC : 0);
-      return;
-    }
-    state.result = SaveJob::Result::Saved;
-  } catch (const std::bad_alloc&) {
-    state.error = ENOMEM;
-  } catch (...) {
-    state.error = 0;
-  }
+  state.result = SaveJob::writeFile(fileName, writer, state.cancel, state.done, state.error);
 }
 
 bool saving = false;
@@ -183,15 +134,72 @@ SaveJob::Result SaveJob::save(QWidget* parent, const QString& fileName, std::uin
   }
   if (result == Result::Failed) {
     try {
-      Application->MessageBox(QStringLiteral("Не удалось сохранить файл «%1»: %2")
-                                  .arg(QDir::toNativeSeparators(fileName), reasonText(error)),
-                              QStringLiteral("ошибка"), MB_OK);
+      Application->MessageBox(failureText(fileName, error), QStringLiteral("ошибка"), MB_OK);
     } catch (...) {
       // The box itself could not be made; the old file is intact anyway.
     }
   }
   saving = false;
   return result;
+}
+
+SaveJob::Result SaveJob::writeFile(const QString& fileName, const Writer& writer, const std::atomic<bool>& cancel,
+                                   std::atomic<std::uint64_t>& done, int& error) {
+  error = 0;
+  try {
+    QSaveFile file(fileName);
+    if (QFileInfo(fileName).isDir()) {
+      error = EISDIR;
+      return Result::Failed;
+    }
+    errno = 0;
+    // The writer's pieces are large; a buffer in between would only copy them.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+      error = errorOfOpen(fileName, errno);
+      return Result::Failed;
+    }
+    bool sinkFailed = false;
+    const SaveJob::Sink sink = [&](std::string_view bytes) {
+      if (sinkFailed) return false;
+      // A write may take part of a piece (a size limit reached); the rest
+      // is written again, which then fails with the reason.
+      while (!bytes.empty()) {
+        errno = 0;
+        const qint64 n = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        if (n <= 0) {
+          error = errno != 0 ? errno : (file.error() == QFileDevice::ResourceError ? ENOSPC : 0);
+          sinkFailed = true;
+          return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+      }
+      return true;
+    };
+    writer(sink, cancel, done);
+    if (sinkFailed) {
+      file.cancelWriting();
+      return Result::Failed;
+    }
+    if (cancel.load()) {
+      file.cancelWriting();
+      return Result::Cancelled;
+    }
+    errno = 0;
+    if (!file.commit()) {
+      error = errno != 0 ? errno : (file.error() == QFileDevice::ResourceError ? ENOSPC : 0);
+      return Result::Failed;
+    }
+    return Result::Saved;
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+  } catch (...) {
+    error = 0;
+  }
+  return Result::Failed;
+}
+
+QString SaveJob::failureText(const QString& fileName, int error) {
+  return QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(QDir::toNativeSeparators(fileName), reasonText(error));
 }
 
 QString SaveJob::folder() { return lastFolder().isEmpty() ? QDir::homePath() : lastFolder(); }

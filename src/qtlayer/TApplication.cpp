@@ -15,37 +15,15 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTranslator>
-#include <clocale>
-#include <langinfo.h>
 
 #include "HelperThreads.h"
 #include "functab/Version.h"
 #include "numtext/FormatSettings.h"
+#include "qtlayer/UserLocale.h"
 
 namespace {
 TApplication theApplication;
 
-// The C library's decimal point for the numeric locale the environment
-// names (LC_ALL, else LC_NUMERIC, else LANG: the variables Qt reads too),
-// when it is one ASCII byte; else '.', the C locale's.
-char cLibraryDecimalSeparator() {
-  char separator = '.';
-  if (locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr))) {
-    const char* radix = nl_langinfo_l(RADIXCHAR, numeric);
-    if (radix && radix[0] && static_cast<unsigned char>(radix[0]) < 0x80 && !radix[1]) separator = radix[0];
-    freelocale(numeric);
-  }
-  return separator;
-}
-
-// The separator the numbers are read and written with is one byte. Qt's data
-// gives some locales a decimal point outside ASCII (U+066B for ps_AF, fa_IR,
-// ar_EG); there the C library's separator for the same locale is used.
-char systemDecimalSeparator() {
-  const QString point = QLocale::system().decimalPoint();
-  if (point.size() == 1 && point.front().unicode() < 0x80) return static_cast<char>(point.front().unicode());
-  return cLibraryDecimalSeparator();
-}
 }  // namespace
 
 TApplication* Application = &theApplication;
@@ -59,13 +37,15 @@ TApplication::TApplication() = default;
 TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
+  static int argc = 1;
+  static char name[] = "functab";
+  static char* argv[] = {name, nullptr};
+  Initialize(argc, argv);
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
   useOneMallocArena();
-  if (!QApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "functab";
-    static char* argv[] = {name, nullptr};
-    ownApp_ = std::make_unique<QApplication>(argc, argv);
-  }
+  if (!QApplication::instance()) ownApp_ = std::make_unique<QApplication>(argc, argv);
   // The desktop matches the window to its menu entry by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral(FUNCTAB_APP_ID));
   // The program carries its icon as a resource (the window module adds it);
@@ -74,7 +54,7 @@ void TApplication::Initialize() {
   prepareHelperThreads();
   keepSettingsInTheProcess();
   loadQtTranslation();
-  numtext::FormatSettings.DecimalSeparator = systemDecimalSeparator();
+  numtext::FormatSettings.DecimalSeparator = userDecimalSeparator();
   const QString designFamily = QStringLiteral("MS Sans Serif");
   if (!QFontDatabase::hasFamily(designFamily)) {
     QFont::insertSubstitution(designFamily, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());

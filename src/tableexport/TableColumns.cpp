@@ -23,4 +23,9 @@ const std::vector<ColumnText>& tableColumns() {
   return columns;
 }
 
+const std::vector<std::string>& tableHeader() {
+  static const std::vector<std::string> header{"\u2116 \u043f/\u043f", "x", "y"};
+  return header;
+}
+
 }  // namespace tableexport

@@ -111,9 +111,8 @@ void TForm1::Edit3Change(TObject* /*Sender*/) {
   runActive = true;
   bool failed = false;
   try {
-    sg->Cells[0][0] = QStringLiteral("№ п/п");
-    sg->Cells[1][0] = QStringLiteral("x");
-    sg->Cells[2][0] = QStringLiteral("y");
+    const std::vector<std::string>& header = tableexport::tableHeader();
+    for (std::size_t c = 0; c < header.size(); ++c) sg->Cells[static_cast<int>(c)][0] = QString::fromStdString(header[c]);
     const QByteArray start = Edit1->Text().toUtf8();
     const QByteArray end = Edit2->Text().toUtf8();
     const QByteArray step = Edit3->Text().toUtf8();

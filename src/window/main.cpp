@@ -1,3 +1,3 @@
 #include "ProgramEntry.h"
 
-int main() { return runProgram(); }
+int main(int argc, char** argv) { return runProgram(argc, argv); }

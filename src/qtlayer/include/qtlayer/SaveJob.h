@@ -42,6 +42,14 @@ class SaveJob {
   // (Cancelled) without touching anything. Never throws.
   static Result save(QWidget* parent, const QString& fileName, std::uint64_t total, Writer writer);
 
+  // What save's worker does, on the calling thread and with no GUI: writes
+  // fileName from writer through QSaveFile, complete or not at all. On
+  // Failed, error is the errno of the failure (0 when none is known).
+  static Result writeFile(const QString& fileName, const Writer& writer, const std::atomic<bool>& cancel,
+                          std::atomic<std::uint64_t>& done, int& error);
+  // The failure box's text: «Не удалось сохранить файл «NAME»: REASON».
+  static QString failureText(const QString& fileName, int error);
+
   // The folder the save dialogs open in: the one last chosen in a save
   // dialog while the program runs, else the home folder. Nothing of it is
   // kept on disk.

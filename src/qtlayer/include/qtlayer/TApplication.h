@@ -24,12 +24,9 @@ class TApplication {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  // Starts the toolkit unless a QApplication already exists (then adopts it;
-  // the command line is never read: the program takes none), and reads the
-  // user's decimal separator once into numtext::FormatSettings: the system
-  // locale's decimal point, which Qt takes from LC_ALL, else LC_NUMERIC,
-  // else LANG; where that is not one ASCII character, the C library's decimal
-  // point for the same locale if it is ASCII, else '.'. "MS Sans Serif" is
+  // Starts the toolkit unless a QApplication already exists (then adopts it),
+  // and reads the user's decimal separator once into numtext::FormatSettings
+  // (userDecimalSeparator, qtlayer/UserLocale.h). "MS Sans Serif" is
   // mapped to the desktop's general font where it is not installed.
   // Before anything is painted it also makes the process's helper threads
   // cheap and fixed: one malloc arena for all threads, and the thread pool
@@ -44,7 +41,12 @@ class TApplication {
   // file name, and takes kProgramIconResource, when the program has that
   // resource, as the icon of all its windows.
   // Call it first, before any thread is started.
+  // The toolkit is given no arguments.
   void Initialize();
+  // The toolkit is given the command line: it takes out the options that are
+  // its own (-platform, -style ...) and leaves the rest in argc/argv, which
+  // must live as long as the application (main's do).
+  void Initialize(int& argc, char** argv);
 
   // Where the program's icon is among its resources.
   static const QString kProgramIconResource;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tableexport/TableWriter.h"
@@ -11,5 +12,10 @@ namespace tableexport {
 // for a result without a function. The grid paints with these and a saved
 // file is written with them, so both show the same texts.
 const std::vector<ColumnText>& tableColumns();
+
+// The header the table shows over those columns (UTF-8): "№ п/п", "x", "y".
+// The window writes its header cells with these and a table written without
+// the window carries the same ones.
+const std::vector<std::string>& tableHeader();
 
 }  // namespace tableexport

@@ -1,0 +1,360 @@
+// The program's command line, run as the real binary with no display
+// (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset): --help, --version,
+// refused arguments, and --table, whose bytes must be those the window's
+// "Сохранить таблицу…" writes for the same inputs, saved here through the
+// window's own dialog. Failures write nothing: not on stdout, no file.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "SaveDialogDriver.h"
+#include "Unit1.h"
+#include "numtext/FormatSettings.h"
+#include "qtlayer/TApplication.h"
+
+namespace {
+const QString kBinary = QStringLiteral(FUNCTAB_BINARY);
+const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
+const QString kTsvFilter = QStringLiteral("Текст с табуляцией (*.tsv *.txt)");
+
+struct Run {
+  int status = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+QProcessEnvironment noDisplay(const QString& locale) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_NUMERIC", "LANG"})
+    env.remove(QString::fromLatin1(name));
+  env.insert(QStringLiteral("LC_ALL"), locale);
+  return env;
+}
+
+Run run(const QStringList& args, const QString& locale = QStringLiteral("ru_RU.UTF-8"),
+        const QString& program = kBinary) {
+  QProcess p;
+  p.setProcessEnvironment(noDisplay(locale));
+  p.start(program, args);
+  Run r;
+  if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
+    p.kill();
+    p.waitForFinished();
+    return r;
+  }
+  r.status = p.exitCode();
+  r.out = p.readAllStandardOutput();
+  r.err = p.readAllStandardError();
+  return r;
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList tableArgs(const QString& function, const QString& from, const QString& to, const QString& step) {
+  return {QStringLiteral("--table"), function, QStringLiteral("--from"), from, QStringLiteral("--to"), to,
+          QStringLiteral("--step"), step};
+}
+
+const QStringList kDefaults = tableArgs(QStringLiteral("x2"), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("0,1"));
+}  // namespace
+
+class CommandLineTest : public QObject {
+  Q_OBJECT
+
+  // What the window saves for these inputs: typed into its boxes, then
+  // Ctrl+S and the save dialog answered with a file and a filter.
+  QByteArray windowSaves(int functionRow, const QString& from, const QString& to, const QString& step,
+                         const QString& filter) {
+    Application->CreateForm(Form1);
+    Form1->show();
+    [&] { QVERIFY(QTest::qWaitForWindowExposed(Form1)); }();
+    Form1->ListBox1->setCurrentRow(functionRow);
+    Form1->Edit1->setText(from);
+    Form1->Edit2->setText(to);
+    Form1->Edit3->setText(step);
+    Form1->Edit3Change(Form1->Edit3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("таблица"));
+    SaveDialogDriver driver(path, filter);
+    Form1->activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(Form1)); }();
+    Form1->sg->setFocus();
+    QTest::keyClick(Form1->sg, Qt::Key_S, Qt::ControlModifier);
+    const QByteArray saved = readAll(path + (filter == kCsvFilter ? QStringLiteral(".csv") : QStringLiteral(".tsv")));
+    delete Form1;
+    Form1 = nullptr;
+    return saved;
+  }
+
+ private slots:
+  void initTestCase() {
+    Application->Initialize();
+  }
+
+  void helpAndVersion() {
+    const Run version = run({QStringLiteral("--version")});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QByteArray("functab 1.0.0\n"));
+    const Run help = run({QStringLiteral("--help")});
+    QCOMPARE(help.status, 0);
+    const QString text = QString::fromUtf8(help.out);
+    for (const char* option : {"--table", "--from", "--to", "--step", "--format", "--output", "--version", "x2|sin"})
+      QVERIFY2(text.contains(QLatin1String(option)), option);
+    QVERIFY(text.contains(QStringLiteral("Шаг по x")));
+    // Qt's own words too, from its translation (the window needs it as well).
+    QVERIFY2(text.startsWith(QStringLiteral("Использование: ")), help.out.constData());
+    QCOMPARE(help.err, QByteArray());
+  }
+
+  // Qt's own options reach it: with -platform offscreen the window starts
+  // without a display and keeps running; without, it cannot start at all.
+  void toolkitOptionsStartTheWindow() {
+    QProcess window;
+    window.setProcessEnvironment(noDisplay(QStringLiteral("ru_RU.UTF-8")));
+    window.start(kBinary, {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    QVERIFY(window.waitForStarted());
+    QVERIFY(!window.waitForFinished(1500));
+    window.kill();
+    window.waitForFinished();
+    const Run noPlatform = run({});
+    QVERIFY(noPlatform.status != 0);
+  }
+
+  // Status 2, a Russian reason on stderr, nothing on stdout.
+  void badArgumentsAreRefused_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringLiteral("неизвестный параметр «--bogus»");
+    QTest::newRow("stray argument") << QStringList{"table.csv"} << QStringLiteral("лишний аргумент «table.csv»");
+    QTest::newRow("gui option with --table") << (QStringList{"-platform", "offscreen"} + kDefaults)
+                                             << QStringLiteral("«-platform» относится к окну");
+    QTest::newRow("gui option after --table") << (kDefaults + QStringList{"-style", "fusion"})
+                                              << QStringLiteral("«-style» относится к окну");
+    QTest::newRow("display option with --version") << QStringList{"-display", ":0", "--version"}
+                                                   << QStringLiteral("«-display» относится к окну");
+    QTest::newRow("unknown function") << tableArgs("tan", "0", "1", "1") << QStringLiteral("x2 или sin");
+    QTest::newRow("unknown format") << (kDefaults + QStringList{"--format", "xml"}) << QStringLiteral("csv или tsv");
+    QTest::newRow("missing step") << QStringList{"--table", "x2", "--from", "0", "--to", "1"}
+                                  << QStringLiteral("нужны --from, --to и --step");
+    QTest::newRow("missing value") << QStringList{"--table", "x2", "--from"} << QStringLiteral("«--from» нет значения");
+    QTest::newRow("range without --table") << QStringList{"--from", "0"} << QStringLiteral("только с --table");
+    QTest::newRow("option twice") << (kDefaults + QStringList{"--step", "1"}) << QStringLiteral("«--step» указан дважды");
+  }
+  void badArgumentsAreRefused() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    const Run r = run(args);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(QString::fromUtf8(r.err).contains(reason), r.err.constData());
+  }
+
+  // Byte for byte the window's file, on stdout and in --output alike.
+  void tableIsTheWindowsSavedFile_data() {
+    QTest::addColumn<int>("functionRow");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<int>("points");
+    QTest::newRow("defaults x2 csv") << 0 << "0" << "10" << "0,1" << true << 101;
+    QTest::newRow("defaults sin tsv") << 1 << "0" << "10" << "0,1" << false << 101;
+    QTest::newRow("negative and exponent") << 0 << "-2,5" << "25E-1" << " 0,25 " << true << 21;
+    QTest::newRow("one point, end before start") << 1 << "10" << "0" << "1" << false << 1;
+    QTest::newRow("10^6 points sin csv") << 1 << "0" << "99999,9" << "0,1" << true << 1000000;
+  }
+  void tableIsTheWindowsSavedFile() {
+    QFETCH(int, functionRow);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, step);
+    QFETCH(bool, csv);
+    QFETCH(int, points);
+    const QByteArray window = windowSaves(functionRow, from, to, step, csv ? kCsvFilter : kTsvFilter);
+    QCOMPARE(window.count('\n'), points + 1);
+    QVERIFY(window.startsWith(csv ? "\xEF\xBB\xBF\xE2\x84\x96" : "\xE2\x84\x96"));
+    const QStringList args = tableArgs(functionRow ? "sin" : "x2", from, to, step) +
+                             QStringList{"--format", csv ? "csv" : "tsv"};
+    const Run out = run(args);
+    QCOMPARE(out.status, 0);
+    QCOMPARE(out.err, QByteArray());
+    QVERIFY(out.out == window);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t"));
+    const Run written = run(args + QStringList{"--output", file});
+    QCOMPARE(written.status, 0);
+    QCOMPARE(written.out, QByteArray());
+    QVERIFY(readAll(file) == window);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t"});
+  }
+
+  // --format if given, else the suffix of --output, else CSV; the file has
+  // exactly the name given.
+  void formatFromOptionOrSuffix() {
+    const Run csv = run(kDefaults);
+    const Run tsv = run(kDefaults + QStringList{"--format", "tsv"});
+    QCOMPARE(csv.status, 0);
+    QCOMPARE(tsv.status, 0);
+    QVERIFY(csv.out.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(csv.out.endsWith("\r\n"));
+    QVERIFY(!tsv.out.contains('\r'));
+    struct Case {
+      const char* name;
+      const char* output;  // null: stdout
+      const char* format;  // null: none given
+      bool csv;
+    };
+    const Case cases[] = {
+        {"stdout tsv", nullptr, "tsv", false}, {"csv suffix", "a.csv", nullptr, true},
+        {"tsv suffix any case", "b.TSV", nullptr, false}, {"txt suffix", "c.txt", nullptr, false},
+        {"no suffix", "d", nullptr, true}, {"unknown suffix", "e.dat", nullptr, true},
+        {"format over suffix csv", "f.tsv", "csv", true}, {"format over suffix tsv", "g.csv", "tsv", false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+      qInfo() << c.name;
+      QStringList args = kDefaults;
+      if (c.format) args << "--format" << c.format;
+      if (c.output) args << "--output" << dir.filePath(c.output);
+      const Run r = run(args);
+      QCOMPARE(r.status, 0);
+      const QByteArray bytes = c.output ? readAll(dir.filePath(c.output)) : r.out;
+      QVERIFY(bytes == (c.csv ? csv.out : tsv.out));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 7);
+  }
+
+  // The window's message, status 1, nothing on stdout, no file made and an
+  // existing one kept.
+  void dataErrorWritesNothing_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("zero step") << tableArgs("x2", "0", "10", "0");
+    QTest::newRow("not a number") << tableArgs("x2", "abc", "10", "1");
+    QTest::newRow("point under a comma locale") << tableArgs("sin", "0", "1", "0.1");
+    QTest::newRow("empty text") << tableArgs("x2", "", "10", "1");
+    QTest::newRow("square overflows in the run") << tableArgs("x2", "1E200", "1E200", "1");
+    QTest::newRow("too many points") << tableArgs("x2", "0", "1E9", "1");
+  }
+  void dataErrorWritesNothing() {
+    QFETCH(QStringList, args);
+    const Run out = run(args);
+    QCOMPARE(out.status, 1);
+    QCOMPARE(out.out, QByteArray());
+    QCOMPARE(out.err, QByteArray("functab: ошибка данных\n"));
+    QTemporaryDir dir;
+    const Run fresh = run(args + QStringList{"--output", dir.filePath("new.csv")});
+    QCOMPARE(fresh.status, 1);
+    QVERIFY(!QFile::exists(dir.filePath("new.csv")));
+    QFile old(dir.filePath("old.csv"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old\n");
+    old.close();
+    QCOMPARE(run(args + QStringList{"--output", old.fileName()}).status, 1);
+    QCOMPARE(readAll(old.fileName()), QByteArray("old\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.csv"});
+  }
+
+  // 2^24 points need 268 MB; under a 150 MB address-space cap (the program
+  // itself runs in it) the run's memory runs out: the data error, status 1,
+  // nothing on stdout.
+  void memoryRunningOutIsTheDataError() {
+#ifdef FUNCTAB_SANITIZED
+    QSKIP("the sanitizers reserve terabytes of shadow memory and cannot run under a cap");
+#endif
+    const Run r = run(QStringList{"--as=150000000", kBinary} + tableArgs("x2", "0", "16777215", "1"),
+                      QStringLiteral("ru_RU.UTF-8"), QStringLiteral("prlimit"));
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.err, QByteArray("functab: ошибка данных\n"));
+  }
+
+  // A reader that goes away after 10 bytes: status 1 and the reason, at once.
+  void closedPipeFails() {
+    QTemporaryDir dir;
+    const QString err = dir.filePath("err");
+    QProcess shell;
+    shell.setProcessEnvironment(noDisplay(QStringLiteral("ru_RU.UTF-8")));
+    shell.start(QStringLiteral("bash"),
+                {"-c", "\"$1\" --table sin --from 0 --to 99999,9 --step 0,1 2>\"$2\" | head -c 10 >/dev/null; "
+                       "echo \"${PIPESTATUS[0]}\"",
+                 "bash", kBinary, err});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.readAllStandardOutput(), QByteArray("1\n"));
+    QVERIFY2(QString::fromUtf8(readAll(err)).contains(QStringLiteral("не удалось записать таблицу в стандартный вывод")),
+             readAll(err).constData());
+  }
+
+  // No space: standard output on a full device, status 1 and the reason.
+  void fullDeviceFails() {
+    QProcess p;
+    p.setProcessEnvironment(noDisplay(QStringLiteral("ru_RU.UTF-8")));
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(kBinary, kDefaults);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("не удалось записать таблицу в стандартный вывод")));
+
+    // A file on a 64 KiB file system (where this test may mount one): the
+    // window's reason, and nothing left there.
+    QTemporaryDir dir;
+    if (geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", dir.path()}) != 0)
+      QSKIP("no small file system can be mounted here");
+    const Run r = run(tableArgs("sin", "0", "99999,9", "0,1") + QStringList{"--output", dir.filePath("t.csv")});
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QProcess::execute(QStringLiteral("umount"), {dir.path()});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("на диске недостаточно места")), r.err.constData());
+    QCOMPARE(left, QStringList());
+  }
+
+  // A folder the user cannot write to: the reason, status 1, no file. As
+  // root the program runs as nobody in a root-owned 0755 folder.
+  void unwritableFolderLeavesNoFile() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("locked");
+    QVERIFY(QDir().mkdir(folder));
+    QStringList args = kDefaults + QStringList{"--output", folder + "/t.csv"};
+    QString program = kBinary;
+    if (geteuid() == 0) {
+      QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+      QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+      args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", kBinary} + args;
+      program = QStringLiteral("setpriv");
+    } else {
+      QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    }
+    const Run r = run(args, QStringLiteral("ru_RU.UTF-8"), program);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("Не удалось сохранить файл «%1/t.csv»: нет прав на запись в эту папку").arg(folder)),
+             r.err.constData());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  }
+
+  // In the locale this test runs in (ctest runs it in six), the window and
+  // the command line write the same bytes for the same inputs: the same
+  // separator, and in CSV the same field separator. The window's separator is
+  // the one its start-up test expects for the locale.
+  void agreesWithTheWindowInThisLocale() {
+    const QByteArray expected = qgetenv("EXPECTED_DECIMAL_SEPARATOR");
+    QCOMPARE(QByteArray(1, numtext::FormatSettings.DecimalSeparator), expected.isEmpty() ? QByteArray(",") : expected);
+    const QString locale = QString::fromLocal8Bit(qgetenv("LC_ALL"));
+    const QByteArray window = windowSaves(0, "0", "1", "0" + QString(QChar(numtext::FormatSettings.DecimalSeparator)) + "5", kCsvFilter);
+    QCOMPARE(window.count('\n'), 4);
+    const Run r = run(tableArgs("x2", "0", "1", "0" + QString(QChar(numtext::FormatSettings.DecimalSeparator)) + "5"), locale);
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out == window);
+  }
+};
+
+QTEST_MAIN(CommandLineTest)
+#include "CommandLineTest.moc"
