@@ -228,6 +228,21 @@ class Session {
     XFlush(dpy_);
   }
 
+  // The number of 32-bit items in the window's _NET_WM_ICON: width, height
+  // and the pixels of each image; 0 when the property is missing.
+  unsigned long iconItems(Window w) {
+    const Atom icon = XInternAtom(dpy_, "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, w, icon, 0, 1 << 24, False, XA_CARDINAL, &type, &format, &items, &after, &data) !=
+        Success)
+      return 0;
+    if (data) XFree(data);
+    return type == XA_CARDINAL && format == 32 ? items : 0;
+  }
+
   bool supportsDelete(Window w) {
     Atom* protocols = nullptr;
     int n = 0;
@@ -302,6 +317,9 @@ int runTest(const std::string& program) {
         "client area is 744 x 276 (got " + std::to_string(size.width()) + " x " + std::to_string(size.height()) + ")");
   const QImage before = session.shot(w);
   check(colourCount(before) > 20, "the window shows more than a blank area");
+  // At least one image of 16 x 16 or more, for the task bar and switcher.
+  const unsigned long icon = session.iconItems(w);
+  check(icon >= 2 + 16 * 16, "the window shows its icon (_NET_WM_ICON holds " + std::to_string(icon) + " items)");
 
   session.click(w, kEndBoxRightEnd.x(), kEndBoxRightEnd.y());
   session.key(XK_End);
