@@ -4,85 +4,27 @@
 // the error box and both outputs as they were. A watchdog fails the test
 // when anything waits for good (the event loop, a paint, the toolkit's
 // teardown at exit).
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 
+#include "AddressSpaceCap.h"
 #include "ModalBoxWatcher.h"
 #include "Unit1.h"
 #include "qtlayer/TApplication.h"
 
 namespace {
 
-// Kills the process when not disarmed in time. Its thread exists before
-// the limit is set, so it never needs memory the limit refuses.
-class Watchdog {
- public:
-  explicit Watchdog(std::chrono::seconds limit)
-      : thread_([this, limit] {
-          std::unique_lock lock(mutex_);
-          if (!woken_.wait_for(lock, limit, [this] { return disarmed_; })) {
-            std::fprintf(stderr, "watchdog: no end after %lld s: the program hangs\n",
-                         static_cast<long long>(limit.count()));
-            std::_Exit(3);
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      disarmed_ = true;
-    }
-    woken_.notify_one();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable woken_;
-  bool disarmed_ = false;
-  std::thread thread_;
-};
-
-// This process's mapped address space in bytes (VmSize).
-unsigned long long mappedBytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
-  return 0;
-}
+using testsupport::AddressSpaceCap;
+using testsupport::Watchdog;
 
 // Room above the mapping at idle: less than one default thread stack
 // (8 MiB), far more than an 11-point run and its repaint allocate.
 constexpr unsigned long long kMargin = 4ull << 20;
 
-// Limits the address space to what is mapped now plus kMargin for its
-// lifetime.
-class AddressSpaceCap {
- public:
-  AddressSpaceCap() {
-    getrlimit(RLIMIT_AS, &before_);
-    rlimit capped = before_;
-    capped.rlim_cur = mappedBytes() + kMargin;
-    ok_ = setrlimit(RLIMIT_AS, &capped) == 0;
-  }
-  ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &before_); }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit before_{};
-  bool ok_ = false;
-};
 
 QString cell(int col, int row) { return Form1->sg->Cells[col][row]; }
 
@@ -116,7 +58,7 @@ class AddressSpaceCapTest : public QObject {
       QTest::qWait(300);
       QCOMPARE(Form1->sg->RowCount(), 102);
       {
-        AddressSpaceCap cap;
+        AddressSpaceCap cap(kMargin);
         capped = cap.ok();
         ModalBoxWatcher watcher;
         TListBox* list = Form1->ListBox1;

@@ -4,79 +4,23 @@
 // all of them; where they cannot, a box says so and the clipboard keeps
 // what it held. Either way the program goes on. A watchdog fails the test
 // when anything waits for good.
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 
+#include "AddressSpaceCap.h"
 #include "ModalBoxWatcher.h"
 #include "Unit1.h"
 #include "qtlayer/TApplication.h"
 
 namespace {
 
-// Kills the process when not disarmed in time; its thread exists before any
-// limit is set.
-class Watchdog {
- public:
-  explicit Watchdog(std::chrono::seconds limit)
-      : thread_([this, limit] {
-          std::unique_lock lock(mutex_);
-          if (!woken_.wait_for(lock, limit, [this] { return disarmed_; })) {
-            std::fprintf(stderr, "watchdog: no end after %lld s: the program hangs\n",
-                         static_cast<long long>(limit.count()));
-            std::_Exit(3);
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      disarmed_ = true;
-    }
-    woken_.notify_one();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable woken_;
-  bool disarmed_ = false;
-  std::thread thread_;
-};
-
-unsigned long long mappedBytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
-  return 0;
-}
-
-class AddressSpaceCap {
- public:
-  explicit AddressSpaceCap(unsigned long long margin) {
-    getrlimit(RLIMIT_AS, &before_);
-    rlimit capped = before_;
-    capped.rlim_cur = mappedBytes() + margin;
-    ok_ = setrlimit(RLIMIT_AS, &capped) == 0;
-  }
-  ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &before_); }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit before_{};
-  bool ok_ = false;
-};
+using testsupport::AddressSpaceCap;
+using testsupport::Watchdog;
 
 // x from 0 to 10^7 by 1, y = sin x: 10 000 001 rows, whose three columns
 // make 242 761 895 bytes: the ordinals' 68 888 905 characters, the x
