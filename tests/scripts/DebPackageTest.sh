@@ -40,22 +40,8 @@ esac
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 3 ] || fail "the description has no long part"
 dpkg-deb -I "$deb" >"$work/info" || fail "dpkg-deb -I failed"
 
-cat >"$work/expected" <<LIST
-./usr/bin/functab
-./usr/share/applications/$id.desktop
-./usr/share/doc/functab/README.md
-./usr/share/doc/functab/changelog.gz
-./usr/share/doc/functab/copyright
-./usr/share/icons/hicolor/128x128/apps/$id.png
-./usr/share/icons/hicolor/16x16/apps/$id.png
-./usr/share/icons/hicolor/256x256/apps/$id.png
-./usr/share/icons/hicolor/32x32/apps/$id.png
-./usr/share/icons/hicolor/48x48/apps/$id.png
-./usr/share/icons/hicolor/64x64/apps/$id.png
-./usr/share/icons/hicolor/scalable/apps/$id.svg
-./usr/share/man/man1/functab.1.gz
-./usr/share/metainfo/$id.metainfo.xml
-LIST
+# The expected list, shared with the other install test.
+grep -v '^#' "$(dirname "$0")/InstalledFiles.txt" | sed "s/@ID@/$id/g" >"$work/expected"
 LC_ALL=C sort -o "$work/expected" "$work/expected"
 # Files only; the folders that hold them follow from these.
 dpkg-deb -c "$deb" >"$work/contents" || fail "dpkg-deb -c failed"

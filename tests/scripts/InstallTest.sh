@@ -21,22 +21,8 @@ root=$work/root
 DESTDIR=$root "$cmake" --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 
-cat >"$work/expected" <<LIST
-./usr/bin/functab
-./usr/share/applications/$id.desktop
-./usr/share/doc/functab/README.md
-./usr/share/doc/functab/changelog.gz
-./usr/share/doc/functab/copyright
-./usr/share/icons/hicolor/128x128/apps/$id.png
-./usr/share/icons/hicolor/16x16/apps/$id.png
-./usr/share/icons/hicolor/256x256/apps/$id.png
-./usr/share/icons/hicolor/32x32/apps/$id.png
-./usr/share/icons/hicolor/48x48/apps/$id.png
-./usr/share/icons/hicolor/64x64/apps/$id.png
-./usr/share/icons/hicolor/scalable/apps/$id.svg
-./usr/share/man/man1/functab.1.gz
-./usr/share/metainfo/$id.metainfo.xml
-LIST
+# The expected list, shared with the other install test.
+grep -v '^#' "$(dirname "$0")/InstalledFiles.txt" | sed "s/@ID@/$id/g" >"$work/expected"
 (cd "$root" && find . ! -type d | LC_ALL=C sort) >"$work/installed"
 LC_ALL=C sort -o "$work/expected" "$work/expected"
 diff -u "$work/expected" "$work/installed" >&2 || fail "the installed files differ from the expected list (- expected, + installed)"
