@@ -14,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "ProcessStatus.h"
 #include "qtlayer/SaveJob.h"
 #include "tableexport/TableColumns.h"
 #include "tableexport/TableWriter.h"
@@ -21,14 +22,7 @@
 namespace {
 const char* const kPath = "/dev/shm/functab_save_bench.csv";
 
-long long statusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size())) * 1024;
-  return -1;
-}
+using testsupport::statusBytes;
 
 // The peak so far becomes the current size (Linux: clear_refs 5). Freed
 // memory goes back to the system first, so that what the save allocates

@@ -12,21 +12,14 @@
 #include <fstream>
 #include <string>
 
+#include "ProcessStatus.h"
 #include "Unit1.h"
 #include "numtext/FormatSettings.h"
 #include "qtlayer/TApplication.h"
 
 namespace {
 
-// kB figures of /proc/self/status, in bytes.
-long long statusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size())) * 1024;
-  return -1;
-}
+using testsupport::statusBytes;
 
 // Inputs for about `points` points of y = sin x over 0 .. 10: the default
 // step 0,1 up to 10,05 for 101 (the defaults' points with an end text whose

@@ -8,10 +8,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <string>
 #include <thread>
+
+#include "ProcessStatus.h"
 
 namespace testsupport {
 
@@ -46,10 +46,8 @@ class Watchdog {
 
 // This process's mapped address space in bytes (VmSize).
 inline unsigned long long mappedBytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
-  return 0;
+  const long long bytes = statusBytes("VmSize");
+  return bytes > 0 ? static_cast<unsigned long long>(bytes) : 0;
 }
 
 // Limits the address space to what is mapped now plus margin, for its
