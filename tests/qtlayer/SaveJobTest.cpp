@@ -19,21 +19,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include "FileContents.h"
 #include "qtlayer/SaveJob.h"
 
 namespace {
 const QByteArray kOld = "old contents\n";
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(f.write(bytes), bytes.size());
-}
+using testsupport::readAll;
+using testsupport::writeFile;
 
 QStringList entries(const QString& dir) {
   return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileContents.h"
 #include "SaveDialogDriver.h"
 #include "Unit1.h"
 #include "numtext/FormatSettings.h"
@@ -53,10 +54,7 @@ Run run(const QStringList& args, const QString& locale = QStringLiteral("ru_RU.U
   return r;
 }
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using testsupport::readAll;
 
 QStringList tableArgs(const QString& function, const QString& from, const QString& to, const QString& step) {
   return {QStringLiteral("--table"), function, QStringLiteral("--from"), from, QStringLiteral("--to"), to,

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "FileContents.h"
 #include "SaveDialogDriver.h"
 #include "Unit1.h"
 #include "numtext/FormatSettings.h"
@@ -23,16 +24,8 @@ namespace {
 const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
 const QString kTsvFilter = QStringLiteral("Текст с табуляцией (*.tsv *.txt)");
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(f.write(bytes), bytes.size());
-}
+using testsupport::readAll;
+using testsupport::writeFile;
 
 // Every file under dir with its size and modification time.
 QStringList snapshot(const QString& dir) {
