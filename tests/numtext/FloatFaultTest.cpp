@@ -1,3 +1,4 @@
+#include "RandomSeed.h"
 #include "numtext/FloatFault.h"
 
 #include <gtest/gtest.h>
@@ -116,10 +117,7 @@ long double randomExtended(std::mt19937_64& random, long double other) {
 // the rounded result is beyond LDBL_MAX. Operands span the exponent range and
 // are never zero (the zero rules are in the table above).
 TEST(CheckedArithmetic, ResultsAreTheExactOperationsRoundedOnce) {
-  std::uint64_t seed = std::random_device{}();
-  if (const char* text = std::getenv("NUMTEXT_SEED")) seed = std::strtoull(text, nullptr, 10);
-  std::cout << "NUMTEXT_SEED=" << seed << "\n";
-  RecordProperty("seed", std::to_string(seed));
+  const std::uint64_t seed = testsupport::randomSeed("NUMTEXT_SEED");
   std::mt19937_64 random(seed);
   const testsupport::MpfrFormat extended = testsupport::MpfrFormat::extended();
   using Checked = long double (*)(long double, long double);

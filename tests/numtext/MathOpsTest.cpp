@@ -1,3 +1,4 @@
+#include "RandomSeed.h"
 #include "numtext/MathOps.h"
 
 #include <gtest/gtest.h>
@@ -93,10 +94,7 @@ TEST(Sin, LargeArgumentsAreNotZero) {
 // Sign, exponent and significand drawn uniformly, so every binade from the
 // subnormals to DBL_MAX is as likely as the next.
 TEST(Sin, RandomDoublesOverTheWholeRangeWithinOneUlp) {
-  std::uint64_t seed = std::random_device{}();
-  if (const char* text = std::getenv("NUMTEXT_SEED")) seed = std::strtoull(text, nullptr, 10);
-  std::cout << "NUMTEXT_SEED=" << seed << "\n";
-  RecordProperty("seed", std::to_string(seed));
+  const std::uint64_t seed = testsupport::randomSeed("NUMTEXT_SEED");
   std::mt19937_64 random(seed);
   std::uniform_int_distribution<std::uint64_t> biased(0, 0x7FE);
   int reported = 0;

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "RandomSeed.h"
 #include "MpfrReference.h"
 #include "UlpDistance.h"
 #include "tabulation/Tabulation.h"
@@ -49,10 +50,7 @@ std::size_t expectSinesWithinOneUlp(const tabulation::Points& points) {
 // 1E300, each 1 to 4000 points long so that the tail lane group is sometimes
 // partial.
 TEST(Sine, RunsWithinOneUlpOfTheCorrectlyRoundedSine) {
-  std::uint64_t seed = std::random_device{}();
-  if (const char* env = std::getenv("TABULATION_SEED")) seed = std::strtoull(env, nullptr, 10);
-  std::cout << "seed " << seed << " (set TABULATION_SEED to repeat)\n";
-  RecordProperty("seed", std::to_string(seed));
+  const std::uint64_t seed = testsupport::randomSeed("TABULATION_SEED");
   std::mt19937_64 random(seed);
   std::uniform_real_distribution<double> typed(-1e6, 1e6);
   std::uniform_real_distribution<double> unit(-1, 1);

@@ -1,3 +1,4 @@
+#include "RandomSeed.h"
 #include "tabulation/Tabulation.h"
 
 #include <gtest/gtest.h>
@@ -314,10 +315,7 @@ std::int64_t expectedLastIndex(long double start, long double end, long double s
 }
 
 TEST(Tabulation, RandomValidInputsFollowTheRules) {
-  std::uint64_t seed = std::random_device{}();
-  if (const char* text = std::getenv("TABULATION_SEED")) seed = std::strtoull(text, nullptr, 10);
-  std::cout << "seed " << seed << " (set TABULATION_SEED to repeat)\n";
-  RecordProperty("seed", std::to_string(seed));
+  const std::uint64_t seed = testsupport::randomSeed("TABULATION_SEED");
   std::mt19937_64 random(seed);
   auto uniform = [&](std::int64_t lo, std::int64_t hi) {
     return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
