@@ -27,8 +27,10 @@ TLineSeries::Growable TLineSeries::makeGrowable(std::size_t capacity) {
   Growable g{nullptr, x.data(), y.data()};
   // The arrays move into the result without moving their storage, so the
   // views stay valid. The result's own colour is never read: colours_ holds
-  // every point's.
-  g.points = std::make_shared<const tabulation::Points>(std::move(x), std::move(y), clTeeColor);
+  // every point's. Nor is its y range: the points change in place after
+  // this, so the chart finds the range itself for a series of its own.
+  g.points = std::make_shared<const tabulation::Points>(std::move(x), std::move(y), clTeeColor,
+                                                        tabulation::ValueRange{});
   return g;
 }
 

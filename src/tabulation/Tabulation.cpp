@@ -17,10 +17,26 @@ Points::Points(std::vector<double> x, std::vector<double> y, bool hasY, Colour c
     : x_(x.size()), y_(hasY ? x.size() : 0), hasY_(hasY), colour_(colour) {
   std::copy(x.begin(), x.end(), x_.data());
   if (hasY) std::copy(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(x.size()), y_.data());
+  yRange_ = drawableYRange(x_.data(), this->y(), x_.size());
 }
 
-Points::Points(PointArray x, PointArray y, Colour colour) noexcept
-    : x_(std::move(x)), y_(std::move(y)), hasY_(y_.size() != 0), colour_(colour) {}
+Points::Points(PointArray x, PointArray y, Colour colour, ValueRange yRange) noexcept
+    : x_(std::move(x)), y_(std::move(y)), hasY_(y_.size() != 0), colour_(colour), yRange_(yRange) {}
+
+ValueRange drawableYRange(const double* x, const double* y, std::size_t n) noexcept {
+  ValueRange range;
+  if (!y) return range;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!std::isfinite(x[k]) || !std::isfinite(y[k])) continue;
+    if (!range.found) {
+      range = {true, y[k], y[k]};
+    } else {
+      range.min = std::min(range.min, y[k]);
+      range.max = std::max(range.max, y[k]);
+    }
+  }
+  return range;
+}
 
 namespace {
 
@@ -183,7 +199,8 @@ Outcome tabulate(const Inputs& in, const numtext::TFormatSettings& settings) {
     if (std::isinf(xs[count - 1])) return refused(DataError::Overflow);
     if (count > 1 && xs[count - 1] == xs[count - 2]) return refused(DataError::StepTooSmall);
 
-    return {std::make_shared<const Points>(std::move(x), std::move(y), colourOf(in.colourIndex)),
+    const ValueRange yRange = drawableYRange(xs, y.size() ? y.data() : nullptr, count);
+    return {std::make_shared<const Points>(std::move(x), std::move(y), colourOf(in.colourIndex), yRange),
             DataError::None};
   } catch (const ConversionError&) {
     return refused(DataError::NotANumber);
