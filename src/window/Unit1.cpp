@@ -14,6 +14,7 @@
 #include "tabulation/ResultDescription.h"
 #include "tabulation/Tabulation.h"
 #include "ui_Unit1.h"
+#include "workers/BackgroundRelease.h"
 
 TForm1* Form1 = nullptr;
 
@@ -24,6 +25,10 @@ bool runActive = false;
 // The grid paints the same column texts a saved table is written with.
 static_assert(std::is_same_v<TStringGrid::ColumnText, tableexport::ColumnText>);
 static_assert(TStringGrid::kCellChars == tableexport::kCellChars);
+
+// From this many points (2 MiB arrays) on, the old result is freed off the
+// UI thread.
+constexpr std::size_t kBackgroundReleasePoints = std::size_t{1} << 18;
 
 // Marks, for a test, the part of the hand-over where memory may fail.
 struct HandOverProbe {
@@ -55,9 +60,13 @@ void showResult(TStringGrid& table, TLineSeries& series, std::shared_ptr<const t
   const int rows = static_cast<int>(points->size()) + 1;
   probe.end();
   table.setRowCount(rows);
+  std::shared_ptr<const tabulation::Points> old = std::move(shown);
   series.Assign(points);
   shown = points;
   table.Assign(std::move(points));
+  // Returning a large result's arrays to the system takes about 0.5 ms at
+  // 10^6 points; the keystroke need not wait for it.
+  if (old && old->size() >= kBackgroundReleasePoints) workers::releaseInBackground(std::move(old));
 }
 // Tells assistive technology what the chart now shows: the function as the
 // list names it, the points and the ranges. The outputs already show the new
