@@ -83,7 +83,8 @@ class SplitDecimation {
   std::vector<Vertex> join();
 
  private:
-  // Each part's own line: threads writing beside each other should not share one.
+  // A cache line or more each, so that threads appending to neighbouring
+  // parts do not contend for one.
   struct alignas(64) Part {
     std::size_t from = 0, to = 0;
     std::vector<Vertex> vertices;
