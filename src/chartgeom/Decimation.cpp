@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+
+#include "workers/WorkerPool.h"
 
 namespace chartgeom {
 
@@ -99,13 +102,18 @@ MinMax drawableYRange(const double* x, const double* y, std::size_t first, std::
   return r;
 }
 
-std::vector<Vertex> decimate(const double* x, const double* y, std::size_t n,
-                             long double lo, long double hi, const ColumnGrid& grid) {
-  std::vector<Vertex> out;
-  if (!y || n == 0) return out;
-  const IndexRange range = visibleRange(x, n, lo, hi);
-  const std::size_t begin = range.first, end = range.last;
+namespace {
 
+// The vertices of the points [from, to) of the reduced range, which begins
+// at `begin`. from and to must be where the pass over the whole range is
+// between columns (see SplitDecimation).
+// Aligned, and kept out of line, so the inner loop sits the same way in the
+// cache lines whatever is linked before it: left to chance, 10^7 points took
+// 13.4 ms in one binary and 16.5 ms in another.
+[[gnu::noinline, gnu::aligned(64)]] std::vector<Vertex> decimateSpan(const double* x, const double* y,
+                                                                     std::size_t begin, std::size_t from,
+                                                                     std::size_t to, const ColumnGrid& grid) {
+  std::vector<Vertex> out;
   auto emitPiece = [&](const Piece& p) {
     std::size_t idx[4] = {p.first, p.low, p.high, p.last};
     std::sort(idx, idx + 4);
@@ -116,8 +124,8 @@ std::vector<Vertex> decimate(const double* x, const double* y, std::size_t n,
     }
   };
 
-  std::size_t i = begin;
-  while (i < end) {
+  std::size_t i = from;
+  while (i < to) {
     if (!drawable(x, y, i)) {
       ++i;
       continue;
@@ -132,7 +140,7 @@ std::vector<Vertex> decimate(const double* x, const double* y, std::size_t n,
     // back, the ones between fold into one stroke.
     bool haveFirst = false, havePending = false, haveMiddle = false;
     Piece pending{}, middle{};
-    while (i < end && (!std::isfinite(x[i]) || x[i] < next)) {
+    while (i < to && (!std::isfinite(x[i]) || x[i] < next)) {
       if (!drawable(x, y, i)) {
         ++i;
         continue;
@@ -142,7 +150,7 @@ std::vector<Vertex> decimate(const double* x, const double* y, std::size_t n,
       ++i;
       // x[i] >= x[p.first], finite, and below the finite or infinite bound:
       // finite too.
-      while (i < end && x[i] < next && std::isfinite(y[i])) {
+      while (i < to && x[i] < next && std::isfinite(y[i])) {
         if (y[i] < low) low = y[i], p.low = i;
         if (y[i] > high) high = y[i], p.high = i;
         ++i;
@@ -174,6 +182,99 @@ std::vector<Vertex> decimate(const double* x, const double* y, std::size_t n,
     if (havePending) emitPiece(pending);
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<Vertex> decimate(const double* x, const double* y, std::size_t n,
+                             long double lo, long double hi, const ColumnGrid& grid) {
+  if (!y || n == 0) return {};
+  const IndexRange range = visibleRange(x, n, lo, hi);
+  return decimateSpan(x, y, range.first, range.first, range.last, grid);
+}
+
+SplitDecimation::SplitDecimation(const double* x, const double* y, std::size_t n, long double lo, long double hi,
+                                 const ColumnGrid& grid, std::size_t parts)
+    : x_(x), y_(y), grid_(grid), parts_(std::max<std::size_t>(parts, 1)) {
+  if (y && n > 0) range_ = visibleRange(x, n, lo, hi);
+  const std::size_t begin = range_.first, count = range_.last - range_.first;
+  std::size_t from = begin;
+  for (std::size_t k = 0; k < parts_.size(); ++k) {
+    std::size_t to = range_.last;
+    if (k + 1 < parts_.size()) {
+      // The cut goes to the first point s at or past the target t with
+      // x[s] >= e = max(columnStart(c + 1), next double above x[t - 1]),
+      // c = columnOf(x[t - 1]). The whole pass is then between columns at s:
+      // the column holding s - 1 began at a point f with x[f] <= x[s - 1],
+      // so columnOf(x[f]) <= c (columnOf is monotone: the rounded quotient
+      // is, and its one-step correction cannot cross over), and that column
+      // ends at the first x >= columnStart(columnOf(x[f]) + 1), no later
+      // than e; where the grid cannot tell columns apart it ends at the
+      // first x > x[f], no later than e either. Points with +inf x, all at
+      // the end, only continue a column without adding to its line; before
+      // an x of -inf no column has begun: no cut needs to move there.
+      const std::size_t t = begin + static_cast<std::size_t>(static_cast<long double>(count) *
+                                                             static_cast<long double>(k + 1) /
+                                                             static_cast<long double>(parts_.size()));
+      to = std::max(from, t);
+      if (to > begin && to < range_.last && std::isfinite(x[to - 1])) {
+        const double before = x[to - 1];
+        const long double edge = std::max(columnStart(grid, columnOf(grid, before) + 1),
+                                          static_cast<long double>(std::nextafter(before, INFINITY)));
+        to = static_cast<std::size_t>(
+            std::lower_bound(x + to, x + range_.last, edge, [](double v, long double e) { return v < e; }) - x);
+      }
+    }
+    parts_[k].from = from;
+    parts_[k].to = to;
+    from = to;
+  }
+}
+
+IndexRange SplitDecimation::part(std::size_t k) const noexcept { return {parts_[k].from, parts_[k].to}; }
+
+void SplitDecimation::reduce(std::size_t k) noexcept {
+  Part& p = parts_[k];
+  try {
+    p.vertices = decimateSpan(x_, y_, range_.first, p.from, p.to, grid_);
+  } catch (const std::bad_alloc&) {
+    p.failed = true;
+  }
+}
+
+std::vector<Vertex> SplitDecimation::join() {
+  std::size_t total = 0;
+  for (const Part& p : parts_) {
+    if (p.failed) throw std::bad_alloc();
+    total += p.vertices.size();
+  }
+  std::vector<Vertex> out;
+  out.reserve(total);
+  for (const Part& p : parts_) out.insert(out.end(), p.vertices.begin(), p.vertices.end());
+  return out;
+}
+
+std::vector<Vertex> decimate(const double* x, const double* y, std::size_t n, long double lo, long double hi,
+                             const ColumnGrid& grid, std::size_t parts) {
+  SplitDecimation split(x, y, n, lo, hi, grid, parts);
+  for (std::size_t k = 0; k < split.parts(); ++k) split.reduce(k);
+  return split.join();
+}
+
+std::vector<Vertex> decimateOnWorkers(const double* x, const double* y, std::size_t n, long double lo,
+                                      long double hi, const ColumnGrid& grid) {
+  std::size_t points = 0;
+  if (y && n > 0) {
+    const IndexRange r = visibleRange(x, n, lo, hi);
+    points = r.last - r.first;
+  }
+  if (points < kSplitDecimationFrom) return decimate(x, y, n, lo, hi, grid);
+  workers::WorkerPool& pool = workers::WorkerPool::shared();
+  const unsigned width = pool.width();
+  if (width <= 1) return decimate(x, y, n, lo, hi, grid);
+  SplitDecimation split(x, y, n, lo, hi, grid, width);
+  pool.run(split.parts(), [&split](std::size_t k) noexcept { split.reduce(k); });
+  return split.join();
 }
 
 }  // namespace chartgeom

@@ -126,7 +126,13 @@ const TChart::Whole& TChart::whole() const {
   if (whole_.valid) return whole_;
   const std::size_t n = series_->orderedCount();
   const chartgeom::MinMax xs = chartgeom::ascendingFiniteRange(series_->xData(), n);
-  const chartgeom::MinMax ys = chartgeom::drawableYRange(series_->xData(), series_->yData(), 0, n);
+  // A run's result brings its y range; only points of the series' own are
+  // walked for it.
+  chartgeom::MinMax ys;
+  if (const std::optional<tabulation::ValueRange> carried = series_->resultYRange())
+    ys = {carried->found, carried->min, carried->max};
+  else
+    ys = chartgeom::drawableYRange(series_->xData(), series_->yData(), 0, n);
   whole_.hasX = xs.found;
   whole_.hasY = ys.found;
   whole_.view.x = whole_.hasX ? chartgeom::axisRange(xs.min, xs.max) : AxisRange{0, 1};
@@ -190,8 +196,8 @@ const std::vector<chartgeom::Vertex>& TChart::preparedFor(const ViewTransform& t
   prepared_.columns = columns;
   prepared_.grid = {x.lo, colW};
   prepared_.covered = {x.lo - span, x.hi + span};
-  prepared_.vertices = chartgeom::decimate(series_->xData(), series_->yData(), series_->orderedCount(),
-                                           prepared_.covered.lo, prepared_.covered.hi, prepared_.grid);
+  prepared_.vertices = chartgeom::decimateOnWorkers(series_->xData(), series_->yData(), series_->orderedCount(),
+                                                    prepared_.covered.lo, prepared_.covered.hi, prepared_.grid);
   prepared_.valid = true;
   return prepared_.vertices;
 }

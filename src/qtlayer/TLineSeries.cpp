@@ -114,6 +114,11 @@ void TLineSeries::setSeriesColor(TColor c) {
   emit changed();
 }
 
+std::optional<tabulation::ValueRange> TLineSeries::resultYRange() const {
+  if (!points_ || writableX_) return std::nullopt;
+  return points_->yRange();
+}
+
 const double* TLineSeries::xData() const { return points_ ? points_->x() : nullptr; }
 
 const double* TLineSeries::yData() const { return points_ ? points_->y() : nullptr; }

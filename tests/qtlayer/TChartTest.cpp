@@ -200,6 +200,62 @@ class TChartTest : public QObject {
     QVERIFY(countPixels(img, rgbOf(clBlue), QRect(at - QPoint(3, 3), QSize(7, 7))) >= 9);
   }
 
+  // The whole view's y axis spans the lowest and highest y of the points
+  // with finite x and y, whether a run's result brings that range (Assign)
+  // or the chart finds it for points added one by one.
+  void wholeYRangeFromResultOrPoints_data() {
+    QTest::addColumn<QList<double>>("xs");
+    QTest::addColumn<QList<double>>("ys");
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("plain") << QList<double>{0, 1, 2, 3} << QList<double>{3, -2, 5, 1} << -2.0 << 5.0;
+    QTest::newRow("gaps and infinite y") << QList<double>{0, 1, 2, 3, 4} << QList<double>{kNaN, 7, inf, -inf, 2}
+                                         << 2.0 << 7.0;
+    QTest::newRow("infinite x left out") << QList<double>{-inf, 0, 1, inf} << QList<double>{100, 1, 2, -100} << 1.0
+                                         << 2.0;
+    QTest::newRow("one value: half its size either side") << QList<double>{0, 1} << QList<double>{kNaN, 4} << 2.0
+                                                          << 6.0;
+    QTest::newRow("all zero") << QList<double>{0, 1} << QList<double>{0, 0} << -1.0 << 1.0;
+    QTest::newRow("no values") << QList<double>{0, 1} << QList<double>{kNaN, kNaN} << 0.0 << 1.0;
+  }
+  void wholeYRangeFromResultOrPoints() {
+    QFETCH(QList<double>, xs);
+    QFETCH(QList<double>, ys);
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    series()->Assign(std::make_shared<const tabulation::Points>(std::vector<double>(xs.begin(), xs.end()),
+                                                                 std::vector<double>(ys.begin(), ys.end()), true,
+                                                                 tabulation::kRed));
+    QVERIFY(series()->resultYRange());
+    QCOMPARE(static_cast<double>(chart_->currentView().y.lo), lo);
+    QCOMPARE(static_cast<double>(chart_->currentView().y.hi), hi);
+    series()->Clear();
+    for (qsizetype i = 0; i < xs.size(); ++i) series()->AddXY(xs[i], ys[i], QString(), clBlue);
+    QVERIFY(!series()->resultYRange());
+    QCOMPARE(static_cast<double>(chart_->currentView().y.lo), lo);
+    QCOMPARE(static_cast<double>(chart_->currentView().y.hi), hi);
+  }
+
+  // The range a result brings is used as it is, without walking the points
+  // (here, a range wider than theirs); once AddXY has made the points the
+  // series' own, their own range counts.
+  void carriedYRangeIsNotWalkedAgain() {
+    const std::size_t n = 11;
+    tabulation::PointArray x(n), y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      x.data()[i] = static_cast<double>(i);
+      y.data()[i] = static_cast<double>(i) / 10;
+    }
+    series()->Assign(std::make_shared<const tabulation::Points>(std::move(x), std::move(y), tabulation::kRed,
+                                                                 tabulation::ValueRange{true, -50, 50}));
+    QCOMPARE(static_cast<double>(chart_->currentView().y.lo), -50.0);
+    QCOMPARE(static_cast<double>(chart_->currentView().y.hi), 50.0);
+    series()->AddXY(20, 3, QString(), clBlue);
+    QCOMPARE(static_cast<double>(chart_->currentView().y.lo), 0.0);
+    QCOMPARE(static_cast<double>(chart_->currentView().y.hi), 3.0);
+  }
+
   // A single spike among a million flat points reaches the top of the plot.
   void peakSurvivesAMillionPoints() {
     const std::size_t n = 1'000'000;

@@ -58,6 +58,60 @@ struct IndexRange {
 };
 IndexRange visibleRange(const double* x, std::size_t n, long double lo, long double hi) noexcept;
 
+// decimate split into parts that can be reduced at the same time on
+// different threads and joined to exactly decimate's vertices, index and
+// moveTo alike, whatever the number of parts.
+//
+// The points decimate would reduce are cut into `parts` runs of about equal
+// length (0 counts as 1), each cut moved on to the next column's first
+// point so that no column is shared; a part may therefore be empty.
+class SplitDecimation {
+ public:
+  // The arrays must outlive the object and stay unchanged. O(parts log n);
+  // allocates the parts, throws std::bad_alloc.
+  SplitDecimation(const double* x, const double* y, std::size_t n, long double lo, long double hi,
+                  const ColumnGrid& grid, std::size_t parts);
+
+  std::size_t parts() const noexcept { return parts_.size(); }
+  // The points [first, last) of part k < parts(); the parts follow each other.
+  IndexRange part(std::size_t k) const noexcept;
+  // Reduces part k < parts(), once each, in any order, different parts on
+  // different threads at the same time. A failed allocation is kept for join.
+  void reduce(std::size_t k) noexcept;
+  // Once every part was reduced: decimate's vertices. Throws std::bad_alloc
+  // when a part or the joined result could not be allocated.
+  std::vector<Vertex> join();
+
+ private:
+  // A cache line or more each, so that threads appending to neighbouring
+  // parts do not contend for one.
+  struct alignas(64) Part {
+    std::size_t from = 0, to = 0;
+    std::vector<Vertex> vertices;
+    bool failed = false;
+  };
+  const double* x_;
+  const double* y_;
+  ColumnGrid grid_;
+  IndexRange range_{0, 0};
+  std::vector<Part> parts_;
+};
+
+// SplitDecimation's parts reduced in order on the calling thread: the same
+// vertices as decimate, for any number of parts.
+std::vector<Vertex> decimate(const double* x, const double* y, std::size_t n, long double lo, long double hi,
+                             const ColumnGrid& grid, std::size_t parts);
+
+// decimate, its parts reduced on workers::WorkerPool::shared() when the
+// points to reduce are at least kSplitDecimationFrom and the pool runs more
+// than one part at once; on the calling thread otherwise. The same vertices
+// either way. Throws std::bad_alloc.
+std::vector<Vertex> decimateOnWorkers(const double* x, const double* y, std::size_t n, long double lo,
+                                      long double hi, const ColumnGrid& grid);
+// With a fresh std::thread a part the split broke even here (216 against
+// 210 us on 4 threads); the pool's threads are already running.
+inline constexpr std::size_t kSplitDecimationFrom = 1 << 17;
+
 struct MinMax {
   bool found = false;  // false: no value qualified, min and max are 0
   double min = 0;

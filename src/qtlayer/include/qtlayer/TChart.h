@@ -26,9 +26,11 @@ class QPainter;
 // ribbon with depth).
 //
 // Large series are reduced once per change of the points, of the zoom or of
-// the plot's width (chartgeom::decimate, a few vertices per pixel column over
-// the view and one view's width either side), so a repaint or a pan inside
-// that margin costs O(width) whatever the number of points.
+// the plot's width (chartgeom::decimateOnWorkers, a few vertices per pixel
+// column over the view and one view's width either side, split over the
+// worker pool's threads for millions of points), so a repaint or a pan inside
+// that margin costs O(width) whatever the number of points. The y range of a
+// run's result comes with it; only points added one by one are walked for it.
 //
 // Interactions (ChartInput): left-drag a rectangle down and right to zoom
 // into it, up and left to return to the whole view; right-drag pans; the

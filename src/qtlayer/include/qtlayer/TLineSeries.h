@@ -65,6 +65,11 @@ class TLineSeries : public QObject {
   std::size_t orderedCount() const { return Count() - nanTail_; }
   // True when every point has the same colour (then ValueColor(0) is it).
   bool uniformColour() const { return !colours_ || !mixedColours_; }
+  // The y range a run's result carries (lowest and highest y among the
+  // points with finite x and y) while the series holds one as Assign gave
+  // it; none for points of the series' own (AddXY), whose range is not
+  // kept, or for no points at all.
+  std::optional<tabulation::ValueRange> resultYRange() const;
 
  signals:
   // Emitted after every change of the points or the colour.

@@ -1,0 +1,81 @@
+// Exhaustion of memory in the split reduction, seen through a replaced
+// global operator new: the parts run where no exception may leave them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "chartgeom/Decimation.h"
+
+namespace {
+
+long gAllocationsBeforeFailure = -1;  // fail the allocation after this many; -1: never
+
+void failIfArmed() {
+  if (gAllocationsBeforeFailure == 0) {
+    gAllocationsBeforeFailure = -1;
+    throw std::bad_alloc();
+  }
+  if (gAllocationsBeforeFailure > 0) --gAllocationsBeforeFailure;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  failIfArmed();
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  failIfArmed();
+  void* p = nullptr;
+  const std::size_t a = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+  if (posix_memalign(&p, a, size == 0 ? 1 : size) == 0) return p;
+  throw std::bad_alloc();
+}
+// GCC takes the replacement pairs for mismatches.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Each allocation in turn fails: the split reduction reports std::bad_alloc
+// (never a partial line, never terminate), and succeeds once none fails.
+TEST(SplitDecimationOutOfMemory, EveryAllocationFailingInTurnThrowsBadAlloc) {
+  const std::size_t n = 20'000;
+  std::vector<double> x(n), y(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    x[i] = static_cast<double>(i) * 0.01;
+    y[i] = std::sin(x[i]);
+  }
+  const chartgeom::ColumnGrid grid{0, x.back() / 300};
+  const std::size_t want = chartgeom::decimate(x.data(), y.data(), n, 0, x.back(), grid).size();
+  for (long before = 0;; ++before) {
+    SCOPED_TRACE(before);
+    std::vector<chartgeom::Vertex> got;
+    bool failed = false;
+    gAllocationsBeforeFailure = before;
+    try {
+      got = chartgeom::decimate(x.data(), y.data(), n, 0, x.back(), grid, 4);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    const bool armed = gAllocationsBeforeFailure >= 0;
+    gAllocationsBeforeFailure = -1;
+    if (!failed) {
+      ASSERT_TRUE(armed) << "a failed allocation went unreported";
+      EXPECT_EQ(got.size(), want);
+      break;
+    }
+    ASSERT_LT(before, 10'000);
+  }
+}
+
+}  // namespace
