@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -148,9 +149,9 @@ BENCHMARK(BM_ChartRepaint)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRea
 
 void BM_TableRepaintAtLastRow(benchmark::State& state) {
   prepare(state.range(0));
-  Form1->sg->scrollToBottom();
+  Form1->sg->verticalScrollBar()->setValue(Form1->sg->verticalScrollBar()->maximum());
   for (auto _ : state) Form1->sg->viewport()->repaint();
-  Form1->sg->scrollToTop();
+  Form1->sg->verticalScrollBar()->setValue(0);
 }
 BENCHMARK(BM_TableRepaintAtLastRow)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
