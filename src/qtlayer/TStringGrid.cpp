@@ -184,8 +184,6 @@ void TStringGrid::setRowCount(int n) noexcept {
 
 void TStringGrid::prepareRepaint() {
   viewport()->update();
-  verticalScrollBar()->update();
-  horizontalScrollBar()->update();
 }
 
 // Keeps the selection, the current cell and the anchor within the data
@@ -390,6 +388,9 @@ void TStringGrid::recoverGeometry() {
   // out at once.
   setVerticalScrollBarPolicy(verticalScrollBarPolicy());
   setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
+  // Their range may have been taken without the repaint it asked for.
+  verticalScrollBar()->update();
+  horizontalScrollBar()->update();
   updateActions();
   header_->viewport()->update();
 }

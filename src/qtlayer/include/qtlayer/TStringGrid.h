@@ -132,10 +132,11 @@ class TStringGrid : public QAbstractScrollArea {
   // its next paint, which prepareRepaint beforehand makes sure of.
   int RowCount() const;
   void setRowCount(int n) noexcept;
-  // Asks Qt now for the repaints a change of the row count or the result
-  // needs (the data area and the scroll bars), so that the change itself
-  // finds them pending and asks for nothing more. May throw std::bad_alloc;
-  // shows nothing new.
+  // Asks Qt now for the repaint of the data area that a change of the row
+  // count or the result needs, so that the change finds it pending and the
+  // view can always catch up. The scroll bars are left to ask for their own:
+  // asking for them too costs 0.4 ms a keystroke at the defaults (0.96 ms
+  // against 0.55). May throw std::bad_alloc; shows nothing new.
   void prepareRepaint();
 
   // Hands over a whole run's result (shared, not copied) and drops every
