@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cstring>
 #include <memory>
@@ -185,6 +186,18 @@ class GridViewTest : public QObject {
     t.grid.setRowCount(1);
     QCOMPARE(t.grid.lastVisibleRow(), -1);
     QVERIFY(!t.grid.cellAt(QPoint(1, 1)).isValid());
+  }
+
+  // The table's tooltip shows over its cells as over the rest of it.
+  void tooltipShowsOverTheCells() {
+    Table t;
+    t.grid.setToolTip("Таблица значений");
+    QVERIFY(t.ready());
+    const QPoint at = t.grid.cellRect(1, 2).center();
+    QHelpEvent help(QEvent::ToolTip, at, t.grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(t.grid.viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), QString("Таблица значений"));
+    QToolTip::hideText();
   }
 
   // Role Table; the data rows and columns; cells named by their texts with

@@ -63,8 +63,8 @@
 // process's operator new, so that a failure can strike wherever a large
 // block is asked for with new: in the run, in the table or in the chart. The
 // hand-over countdown fails the k-th allocation of any size on the main
-// thread while the window is between a run's return and the change of its
-// outputs; it also counts malloc, calloc and realloc, which Qt's containers
+// thread from a run's return until both outputs show its result; it also
+// counts malloc, calloc and realloc, which Qt's containers
 // call directly, by interposing them here. The sanitizer build brings its
 // own allocator, which an interposed malloc would fight, so there only
 // operator new is counted. Off unless a test arms it.
