@@ -171,7 +171,11 @@ void TStringGrid::setRowCount(int n) noexcept {
   const int rows = dataRows();
   if (rows == old) return;
   clipToData();
-  relayout();
+  // Fewer rows can pull the scroll position back, and Qt's scroll bar then
+  // tells assistive technology through an allocation it does not check:
+  // that waits for the next paint, the rows showing from scrollY meanwhile.
+  if (verticalScrollBar()->value() > maxScrollY()) geometryStale_ = true;
+  else relayout();
   try {
     viewport()->update();
     updateActions();
@@ -246,7 +250,7 @@ void TStringGrid::setOptions(TGridOptions options) {
 
 QRect TStringGrid::cellRect(int col, int row) const {
   if (col < 0 || col >= ColCount() || row < 1 || row > dataRows()) return {};
-  const long long y = static_cast<long long>(row - 1) * rowHeight_ - verticalScrollBar()->value();
+  const long long y = static_cast<long long>(row - 1) * rowHeight_ - scrollY();
   const long long x = static_cast<long long>(col) * colWidth_ - horizontalScrollBar()->value();
   const long long limit = 1LL << 30;
   if (y < -limit || y > limit) return {};
@@ -256,7 +260,7 @@ QRect TStringGrid::cellRect(int col, int row) const {
 GridCell TStringGrid::cellAt(QPoint point) const {
   if (point.x() < 0 || point.y() < 0) return {};
   const long long x = static_cast<long long>(point.x()) + horizontalScrollBar()->value();
-  const long long y = static_cast<long long>(point.y()) + verticalScrollBar()->value();
+  const long long y = static_cast<long long>(point.y()) + scrollY();
   const long long col = x / colWidth_, row = y / rowHeight_ + 1;
   if (col >= ColCount() || row > dataRows()) return {};
   return {static_cast<int>(col), static_cast<int>(row)};
@@ -266,21 +270,28 @@ GridCell TStringGrid::cellAt(QPoint point) const {
 GridCell TStringGrid::clampToData(QPoint point) const {
   if (dataRows() == 0) return {};
   const long long x = std::max(0LL, static_cast<long long>(point.x()) + horizontalScrollBar()->value());
-  const long long y = std::max(0LL, static_cast<long long>(point.y()) + verticalScrollBar()->value());
+  const long long y = std::max(0LL, static_cast<long long>(point.y()) + scrollY());
   return {static_cast<int>(std::min<long long>(x / colWidth_, ColCount() - 1)),
           static_cast<int>(std::min<long long>(y / rowHeight_ + 1, dataRows()))};
 }
 
 int TStringGrid::firstVisibleRow() const {
   if (dataRows() == 0) return 0;
-  return std::min(verticalScrollBar()->value() / rowHeight_ + 1, dataRows());
+  return std::min(scrollY() / rowHeight_ + 1, dataRows());
 }
 
 int TStringGrid::lastVisibleRow() const {
   if (dataRows() == 0) return -1;
-  const long long bottom = static_cast<long long>(verticalScrollBar()->value()) + viewport()->height() - 1;
+  const long long bottom = static_cast<long long>(scrollY()) + viewport()->height() - 1;
   return static_cast<int>(std::min<long long>(bottom / rowHeight_ + 1, dataRows()));
 }
+
+int TStringGrid::maxScrollY() const {
+  const long long contentHeight = static_cast<long long>(dataRows()) * rowHeight_;
+  return static_cast<int>(std::clamp<long long>(contentHeight - viewport()->height(), 0, INT_MAX));
+}
+
+int TStringGrid::scrollY() const { return std::min(verticalScrollBar()->value(), maxScrollY()); }
 
 int TStringGrid::pageRows() const { return std::max(1, viewport()->height() / rowHeight_); }
 
@@ -363,9 +374,7 @@ void TStringGrid::relayout() noexcept {
   try {
     const QRect vg = viewport()->geometry();
     header_->setGeometry(vg.left(), vg.top() - rowHeight_, vg.width(), rowHeight_);
-    const long long contentHeight = static_cast<long long>(dataRows()) * rowHeight_;
-    const int maxV = static_cast<int>(std::clamp<long long>(contentHeight - vg.height(), 0, INT_MAX));
-    verticalScrollBar()->setRange(0, maxV);
+    verticalScrollBar()->setRange(0, maxScrollY());
     verticalScrollBar()->setPageStep(std::max(vg.height(), 1));
     verticalScrollBar()->setSingleStep(rowHeight_);
     const long long contentWidth = static_cast<long long>(ColCount()) * colWidth_;
@@ -381,7 +390,9 @@ void TStringGrid::relayout() noexcept {
 
 void TStringGrid::recoverGeometry() {
   if (!geometryStale_) return;
+  recovering_ = true;
   relayout();
+  recovering_ = false;
   if (geometryStale_) return;
   // The scroll bars show or hide from their ranges on a queued call, which
   // may be the very request that failed; setting the policy again lays them
@@ -412,7 +423,16 @@ bool TStringGrid::event(QEvent* event) {
 }
 
 bool TStringGrid::viewportEvent(QEvent* event) {
-  if (event->type() == QEvent::Paint) recoverGeometry();
+  switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+      recoverGeometry();
+      break;
+    default:
+      break;
+  }
   return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -423,7 +443,8 @@ void TStringGrid::resizeEvent(QResizeEvent* event) {
 
 void TStringGrid::scrollContentsBy(int dx, int dy) {
   header_->setOffset(horizontalScrollBar()->value());
-  if (std::abs(dx) >= viewport()->width() || std::abs(dy) >= viewport()->height()) viewport()->update();
+  // Caught up with on the way to a paint, the rows are repainted whole.
+  if (recovering_ || std::abs(dx) >= viewport()->width() || std::abs(dy) >= viewport()->height()) viewport()->update();
   else viewport()->scroll(dx, dy);
 }
 
@@ -432,7 +453,7 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
   const int rows = dataRows(), cols = ColCount();
   if (rows == 0) return;
   const QRect dirty = event->rect();
-  const long long v = verticalScrollBar()->value(), h = horizontalScrollBar()->value();
+  const long long v = scrollY(), h = horizontalScrollBar()->value();
   const int firstRow = static_cast<int>(std::max<long long>(0, (v + dirty.top()) / rowHeight_)) + 1;
   const int lastRow = static_cast<int>(std::min<long long>(rows, (v + dirty.bottom()) / rowHeight_ + 1));
   const int firstCol = static_cast<int>(std::max<long long>(0, (h + dirty.left()) / colWidth_));
@@ -652,6 +673,7 @@ void TStringGrid::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
+  recoverGeometry();
   // Qt sends no context-menu event for these on every platform (offscreen
   // none, X11 none for Shift+F10).
   if ((event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier) ||

@@ -180,9 +180,15 @@ class GridViewTest : public QObject {
     QCOMPARE(t.grid.lastVisibleRow(), 100);
     QCOMPARE(t.grid.cellRect(0, 100).bottom(), t.grid.viewport()->height() - 1);
     QCOMPARE(t.grid.header()->mapTo(&t.grid, QPoint(0, 0)).y(), t.grid.frameWidth());
-    // Fewer rows clamp the scroll position; none leave an empty view.
+    // Fewer rows pull the scroll position back: the rows show from there at
+    // once, the scroll bar follows by the next paint; none leave an empty
+    // view.
     t.grid.setRowCount(11);
-    QCOMPARE(t.grid.verticalScrollBar()->maximum(), std::max(0, 10 * 24 - t.grid.viewport()->height()));
+    const int fewerMax = std::max(0, 10 * 24 - t.grid.viewport()->height());
+    QCOMPARE(t.grid.lastVisibleRow(), 10);
+    QCOMPARE(t.grid.cellRect(0, 10).bottom(), std::min(10 * 24, t.grid.viewport()->height()) - 1);
+    QTRY_COMPARE(t.grid.verticalScrollBar()->maximum(), fewerMax);
+    QCOMPARE(t.grid.verticalScrollBar()->value(), fewerMax);
     t.grid.setRowCount(1);
     QCOMPARE(t.grid.lastVisibleRow(), -1);
     QVERIFY(!t.grid.cellAt(QPoint(1, 1)).isValid());

@@ -961,8 +961,21 @@ void WindowStorm::memoryRunningOutInALargeRun() {
 // outputs show it, for k = 1, 2, … until the hand-over makes fewer: each time
 // either the error box comes up over both outputs unchanged, or no box and
 // both outputs show the new run (Qt's failure was caught up with), never
-// one output old and the other new.
+// one output old and the other new. Once with more rows from the top of the
+// table, once with fewer from its bottom, where the scroll position must
+// come back within the rows.
 void WindowStorm::memoryRunningOutInTheHandOver() {
+  struct Case {
+    const char* name;
+    const char* fromEnd;
+    const char* toEnd;
+    std::size_t fromPoints, toPoints;
+    bool fromTheBottom;
+  };
+  const Case cases[] = {
+      {"more rows, from the top", "10", "25", 101, 251, false},
+      {"fewer rows, from the bottom", "25", "10", 251, 101, true},
+  };
   const QString sep{QLatin1Char(sep_)};
   clickOutsidePopup();
   keepWindowActive();
@@ -972,66 +985,71 @@ void WindowStorm::memoryRunningOutInTheHandOver() {
   QTest::mouseClick(Form1->ListBox1->viewport(), Qt::LeftButton, {},
                     Form1->ListBox1->visualItemRect(Form1->ListBox1->item(1)).center());
   handOverProbeForTests = probeHandOver;
-  bool completed = false;
   std::printf("hand-over allocations %s\n", STORM_INTERPOSES_MALLOC ? "(operator new and malloc)"
                                                                    : "(operator new only: sanitizer build)");
-  for (long k = 1; k <= 200 && !completed; ++k) {
-    resetInputs(QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("0") + sep + QStringLiteral("1"));
-    QCOMPARE(expected_->size(), std::size_t{101});
-    const PointsPtr before = expected_;
-    QVERIFY(mismatch(before).isEmpty());
+  for (const Case& c : cases) {
+    std::printf("%s:\n", c.name);
+    bool completed = false;
+    for (long k = 1; k <= 200 && !completed; ++k) {
+      resetInputs(QStringLiteral("0"), QString::fromLatin1(c.fromEnd), QStringLiteral("0") + sep + QStringLiteral("1"));
+      QCOMPARE(expected_->size(), c.fromPoints);
+      QScrollBar* bar = Form1->sg->verticalScrollBar();
+      bar->setValue(c.fromTheBottom ? bar->maximum() : 0);
+      const PointsPtr before = expected_;
+      QVERIFY(mismatch(before).isEmpty());
 
-    modelActive_ = false;
-    const long boxesBefore = boxes_;
-    QTest::mouseClick(Form1->Edit2, Qt::LeftButton);
-    key(Form1->Edit2, Qt::Key_A, Qt::ControlModifier);
-    QApplication::clipboard()->setText(QStringLiteral("25"));
-    gStrikeAt = k;
-    gTraceCommit = true;
-    gHandOverAllocations = 0;
-    gPreparingAllocations = -1;
-    key(Form1->Edit2, Qt::Key_V, Qt::ControlModifier);
-    gStrikeAt = 0;
-    gTraceCommit = false;
-    tTracing = false;
-    tAllocationsToGo = 0;
-    QCoreApplication::processEvents();
-    modelActive_ = true;
-    const bool struck = tStruckSet;
-    tStruckSet = false;
+      modelActive_ = false;
+      const long boxesBefore = boxes_;
+      QTest::mouseClick(Form1->Edit2, Qt::LeftButton);
+      key(Form1->Edit2, Qt::Key_A, Qt::ControlModifier);
+      QApplication::clipboard()->setText(QString::fromLatin1(c.toEnd));
+      gStrikeAt = k;
+      gTraceCommit = true;
+      gHandOverAllocations = 0;
+      gPreparingAllocations = -1;
+      key(Form1->Edit2, Qt::Key_V, Qt::ControlModifier);
+      gStrikeAt = 0;
+      gTraceCommit = false;
+      tTracing = false;
+      tAllocationsToGo = 0;
+      QCoreApplication::processEvents();
+      modelActive_ = true;
+      const bool struck = tStruckSet;
+      tStruckSet = false;
 
-    const QString where = QStringLiteral("hand-over allocation %1: ").arg(k);
-    QVERIFY2(boxFaults_.isEmpty(), qPrintable(where + boxFaults_.join("; ")));
-    tabulation::Outcome now = runHere();
-    QVERIFY(now.points);
-    QCOMPARE(now.points->size(), std::size_t{251});
-    const bool box = boxes_ > boxesBefore;
-    QVERIFY2(boxes_ <= boxesBefore + 1, qPrintable(where + QStringLiteral("%1 error boxes").arg(boxes_ - boxesBefore)));
-    if (struck) {
-      const bool preparing = gPreparingAllocations < 0 || k <= gPreparingAllocations;
-      std::printf("hand-over allocation %ld (%s): %zu bytes at %s: ", k,
-                  preparing ? "outputs not yet changing" : "outputs changing", tStruck.size,
-                  describeCaller(tStruck).c_str());
-      const QString m = mismatch(box ? before : now.points);
-      QVERIFY2(m.isEmpty(), qPrintable(where + (box ? "after the error box: " : "without a box: ") + m));
-      std::printf(box ? "error box, table and graph unchanged\n" : "no box, table and graph both new\n");
-      if (!box) expected_ = now.points;
-    } else {
-      std::printf("hand-over allocation %ld: not reached, hand-over completed\n", k);
-      QVERIFY2(!box, qPrintable(where + "an error box without a failure"));
-      const QString m = mismatch(now.points);
-      QVERIFY2(m.isEmpty(), qPrintable(where + m));
-      expected_ = now.points;
-      completed = true;
-      std::printf("the hand-over made %ld allocations, %ld before the outputs began to change%s:\n",
-                  gHandOverAllocations, gPreparingAllocations, STORM_INTERPOSES_MALLOC ? "" : " with operator new");
-      for (long i = 0; i < std::min<long>(gHandOverAllocations, kTraced); ++i)
-        std::printf("  %zu bytes at %s\n", tTraced[i].size, describeCaller(tTraced[i]).c_str());
+      const QString where = QStringLiteral("%1, hand-over allocation %2: ").arg(QString::fromLatin1(c.name)).arg(k);
+      QVERIFY2(boxFaults_.isEmpty(), qPrintable(where + boxFaults_.join("; ")));
+      tabulation::Outcome now = runHere();
+      QVERIFY(now.points);
+      QCOMPARE(now.points->size(), c.toPoints);
+      const bool box = boxes_ > boxesBefore;
+      QVERIFY2(boxes_ <= boxesBefore + 1, qPrintable(where + QStringLiteral("%1 error boxes").arg(boxes_ - boxesBefore)));
+      if (struck) {
+        const bool preparing = gPreparingAllocations < 0 || k <= gPreparingAllocations;
+        std::printf("hand-over allocation %ld (%s): %zu bytes at %s: ", k,
+                    preparing ? "outputs not yet changing" : "outputs changing", tStruck.size,
+                    describeCaller(tStruck).c_str());
+        const QString m = mismatch(box ? before : now.points);
+        QVERIFY2(m.isEmpty(), qPrintable(where + (box ? "after the error box: " : "without a box: ") + m));
+        std::printf(box ? "error box, table and graph unchanged\n" : "no box, table and graph both new\n");
+        if (!box) expected_ = now.points;
+      } else {
+        std::printf("hand-over allocation %ld: not reached, hand-over completed\n", k);
+        QVERIFY2(!box, qPrintable(where + "an error box without a failure"));
+        const QString m = mismatch(now.points);
+        QVERIFY2(m.isEmpty(), qPrintable(where + m));
+        expected_ = now.points;
+        completed = true;
+        std::printf("the hand-over made %ld allocations, %ld before the outputs began to change%s:\n",
+                    gHandOverAllocations, gPreparingAllocations, STORM_INTERPOSES_MALLOC ? "" : " with operator new");
+        for (long i = 0; i < std::min<long>(gHandOverAllocations, kTraced); ++i)
+          std::printf("  %zu bytes at %s\n", tTraced[i].size, describeCaller(tTraced[i]).c_str());
+      }
+      std::fflush(stdout);
     }
-    std::fflush(stdout);
+    QVERIFY2(completed, qPrintable(QString::fromLatin1(c.name) + ": the hand-over never completed"));
   }
   handOverProbeForTests = nullptr;
-  QVERIFY2(completed, "the hand-over never completed");
 }
 
 QTEST_MAIN(WindowStorm)

@@ -260,6 +260,10 @@ class TStringGrid : public QAbstractScrollArea {
   int dataRows() const;
   // Rows a page holds, at least 1.
   int pageRows() const;
+  // The scroll position the rows show from: the scroll bar's, within what
+  // the row count allows even before the scroll bar has caught up.
+  int scrollY() const;
+  int maxScrollY() const;
   GridCell clampToData(QPoint point) const;
   void notifyAccessibleRows(int oldRows, int newRows) noexcept;
   void notifyAccessibleReset() noexcept;
@@ -278,6 +282,7 @@ class TStringGrid : public QAbstractScrollArea {
   std::vector<GridRange> selection_;
   bool dragging_ = false;
   bool geometryStale_ = false;
+  bool recovering_ = false;
   QBasicTimer autoScroll_;
   QPoint lastDragPoint_;
   std::unique_ptr<GridCellPainter> cellPainter_;
