@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -111,8 +112,7 @@ void BM_EditToRepaintedWindow(benchmark::State& state) {
     const int table = paints.table, chart = paints.chart;
     retypeLastDigit(up);
     up = !up;
-    // The view lays its rows out from a zero timer, so its repaint can come
-    // one round of the event loop after the chart's.
+    // The two repaints need not come in the same round of the event loop.
     for (int round = 0; round < 10 && (paints.table == table || paints.chart == chart); ++round)
       QCoreApplication::processEvents();
     allPainted = allPainted && paints.table > table && paints.chart > chart;
@@ -148,11 +148,25 @@ BENCHMARK(BM_ChartRepaint)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRea
 
 void BM_TableRepaintAtLastRow(benchmark::State& state) {
   prepare(state.range(0));
-  Form1->sg->scrollToBottom();
+  Form1->sg->verticalScrollBar()->setValue(Form1->sg->verticalScrollBar()->maximum());
   for (auto _ : state) Form1->sg->viewport()->repaint();
-  Form1->sg->scrollToTop();
+  Form1->sg->verticalScrollBar()->setValue(0);
 }
 BENCHMARK(BM_TableRepaintAtLastRow)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The table's part of a run's hand-over: its row count going 1000 rows down
+// and up again at 10^7 points, without the repaint.
+void BM_TableRowCountChange(benchmark::State& state) {
+  prepare(state.range(0));
+  const int rows = Form1->sg->RowCount();
+  bool lower = true;
+  for (auto _ : state) {
+    Form1->sg->setRowCount(lower ? rows - 1000 : rows);
+    lower = !lower;
+  }
+  Form1->sg->setRowCount(rows);
+}
+BENCHMARK(BM_TableRowCountChange)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Makes VmHWM start again from the current VmRSS.
 bool resetPeak() {

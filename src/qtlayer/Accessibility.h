@@ -5,5 +5,7 @@
 // the accessible name, else its title; its description the one its owner
 // sets) and TComboBox with its accessible name as the name and the current
 // entry as the value (Qt's combo-box interface reports the entry as the
-// name). Called by the controls' constructors; safe to call again.
+// name), and TStringGrid as a table of cells with the header row as the
+// columns' header cells (Qt's own table interface serves only its item
+// views). Called by the controls' constructors; safe to call again.
 void installAccessibleInterfaces();

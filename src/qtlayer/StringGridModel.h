@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QList>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -11,21 +9,17 @@
 #include "qtlayer/TStringGrid.h"
 #include "tabulation/Tabulation.h"
 
-// The table's data area; the header row is the horizontal header. A data
-// cell shows the text its owner set into it, else the text its column's
-// description makes from the assigned result when asked, never stored.
-// Model row r is the grid's row r + 1.
-class StringGridModel : public QAbstractTableModel {
+// What the table holds: the header texts, the row count, the assigned
+// result and the texts set into data cells. A data cell shows the text its
+// owner set into it, else the text its column's description makes from the
+// result when asked, never stored. Model row r is the grid's row r + 1.
+// Plain data: the view asks, nothing is announced.
+class StringGridModel {
  public:
-  explicit StringGridModel(QObject* parent);
+  StringGridModel() : header_(3) {}
 
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
-  int columnCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : static_cast<int>(header_.size());
-  }
-  QVariant data(const QModelIndex& index, int role) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  int rowCount() const { return rows_; }
+  int columnCount() const { return static_cast<int>(header_.size()); }
 
   // The characters the column's description makes for model row `row` into
   // out (at least TStringGrid::kCellChars long); their number, 0 beyond the
@@ -41,14 +35,16 @@ class StringGridModel : public QAbstractTableModel {
   void setText(int col, int row, const QString& text);
 
   QString headerText(int col) const;
-  void setHeaderText(int col, const QString& text);  // throws std::out_of_range
+  // Throws std::out_of_range; false when the text was already there.
+  bool setHeaderText(int col, const QString& text);
 
+  // A count below 1 becomes 1; may throw std::bad_alloc when it grows.
   void setColumns(int n);
-  void setRows(int n);
-  void setColumnTexts(std::vector<TStringGrid::ColumnText> columns);
-  // Takes the result and drops every set data text. Allocates nothing
-  // itself.
-  void setPoints(std::shared_ptr<const tabulation::Points> points);
+  // Allocates nothing.
+  void setRows(int n) noexcept { rows_ = n < 0 ? 0 : n; }
+  void setColumnTexts(std::vector<TStringGrid::ColumnText> columns) { columnTexts_ = std::move(columns); }
+  // Takes the result and drops every set data text. Allocates nothing.
+  void setPoints(std::shared_ptr<const tabulation::Points> points) noexcept;
 
   const std::shared_ptr<const tabulation::Points>& points() const { return points_; }
   const std::vector<TStringGrid::ColumnText>& columnTexts() const { return columnTexts_; }
@@ -63,8 +59,6 @@ class StringGridModel : public QAbstractTableModel {
   std::vector<QString> header_;
   std::vector<TStringGrid::ColumnText> columnTexts_;
   std::unordered_map<std::uint64_t, QString> texts_;
-  // Made once, so handing over a result allocates nothing here.
-  const QList<int> displayRole_{Qt::DisplayRole};
   int rows_ = 0;
   std::shared_ptr<const tabulation::Points> points_;
 };

@@ -30,40 +30,43 @@ static_assert(TStringGrid::kCellChars == tableexport::kCellChars);
 // UI thread.
 constexpr std::size_t kBackgroundReleasePoints = std::size_t{1} << 18;
 
-// Marks, for a test, the part of the hand-over where memory may fail.
+// Marks, for a test, the parts of the hand-over.
 struct HandOverProbe {
-  HandOverProbe() {
-    if (handOverProbeForTests) handOverProbeForTests(true);
+  HandOverProbe() { tell(HandOverPhase::Preparing); }
+  ~HandOverProbe() { tell(HandOverPhase::Done); }
+  void changing() { tell(HandOverPhase::Changing); }
+  static void tell(HandOverPhase phase) {
+    if (handOverProbeForTests) handOverProbeForTests(phase);
   }
-  ~HandOverProbe() { end(); }
-  void end() {
-    if (handOverProbeForTests && !ended) handOverProbeForTests(false);
-    ended = true;
-  }
-  bool ended = false;
 };
 
-// Hands a finished run's result to both outputs, all or nothing for what
-// the program owns: whatever needs memory is made while both outputs still
-// show the previous result, then they change. The series and the table
-// share the result and need no storage of their own, so taking it cannot
-// fail. What remains is Qt's. The row count needs the table view's own
-// record per row, which no reservation reaches and whose failed allocation
-// Qt does not survive; it goes first, so another failure Qt raises there
-// (its layout timers) leaves both outputs' points as they were, under the
-// new row count. A repaint request failing after that brings the box up
-// over the new points.
-void showResult(TStringGrid& table, TLineSeries& series, std::shared_ptr<const tabulation::Points> points,
+// Hands a finished run's result to both outputs, all or nothing: whatever
+// needs memory is asked for while both outputs still show the previous
+// result, then they change without allocating. The series and the table
+// share the result and need no storage of their own; the table's row count
+// is a number. What remains is Qt's repaint requests: asked for first, a
+// spurious repaint of the old result at worst, they are already pending when
+// the outputs change, and asking again then allocates nothing. Should Qt
+// fail on the way after all (the table's scroll bars), the outputs are new
+// and the pending repaint brings the view up to date.
+void showResult(TStringGrid& table, TChart& chart, TLineSeries& series, std::shared_ptr<const tabulation::Points> points,
                 std::shared_ptr<const tabulation::Points>& shown) {
   HandOverProbe probe;
   // kMaxPoints keeps the count well inside the table's int rows.
   const int rows = static_cast<int>(points->size()) + 1;
-  probe.end();
+  table.prepareRepaint();
+  chart.update();
+  probe.changing();
   table.setRowCount(rows);
   std::shared_ptr<const tabulation::Points> old = std::move(shown);
-  series.Assign(points);
+  table.Assign(points);
   shown = points;
-  table.Assign(std::move(points));
+  try {
+    // The series holds the points before it tells the chart; the chart's
+    // repaint is pending already.
+    series.Assign(std::move(points));
+  } catch (...) {
+  }
   // Returning a large result's arrays to the system takes about 0.5 ms at
   // 10^6 points; the keystroke need not wait for it.
   if (old && old->size() >= kBackgroundReleasePoints) workers::releaseInBackground(std::move(old));
@@ -79,7 +82,12 @@ void describeChart(TChart& chart, const TListBox& functions, int function, const
     chart.setAccessibleDescription(QString::fromStdString(tabulation::describeResult(
         {name.constData(), static_cast<std::size_t>(name.size())}, points, numtext::FormatSettings.DecimalSeparator)));
   } catch (...) {
-    chart.setAccessibleDescription(QString());
+    try {
+      chart.setAccessibleDescription(QString());
+    } catch (...) {
+      // Qt sets the text before it tells assistive technology; only the
+      // telling failed.
+    }
   }
 }
 }  // namespace
@@ -136,7 +144,7 @@ void TForm1::Edit3Change(TObject* /*Sender*/) {
     if (outcome.error != tabulation::DataError::None || !outcome.points) {
       failed = true;
     } else {
-      showResult(*sg, *Series1, std::move(outcome.points), shown_);
+      showResult(*sg, *Chart1, *Series1, std::move(outcome.points), shown_);
       describeChart(*Chart1, *ListBox1, inputs.functionIndex, *shown_);
     }
   } catch (...) {

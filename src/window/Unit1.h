@@ -35,12 +35,9 @@ class TForm1 : public TForm {
   // One whole run from the controls' current inputs. Either the table shows
   // the new result (header, one row per point) and Series1 holds its points,
   // or, for any failure at all, the modal box "ошибка данных" comes up and
-  // the table and the graph keep what they showed. The one exception is
-  // memory running out inside Qt's own bookkeeping while the outputs change:
-  // in the table view's row records it ends the program, in a timer or
-  // repaint request the box comes up with the row count, or both outputs,
-  // already new. Sender is ignored. Never
-  // throws. A call made while the box is up returns at once.
+  // the table and the graph keep what they showed, memory running out at
+  // any point of the hand-over included. Sender is ignored. Never throws. A
+  // call made while the box is up returns at once.
   void Edit3Change(TObject* Sender);
 
   // "Сохранить таблицу…" (Ctrl+S anywhere in the window): asks for a file
@@ -57,8 +54,9 @@ class TForm1 : public TForm {
 
 extern TForm1* Form1;
 
-// For tests only: when set, Edit3Change calls it with true as soon as a run
-// has returned its result and with false just before the outputs begin to
-// change, so a test can make memory fail exactly in between. The program
-// leaves it null.
-inline void (*handOverProbeForTests)(bool preparing) = nullptr;
+// For tests only: when set, Edit3Change calls it as soon as a run has
+// returned its result (Preparing), just before the outputs begin to change
+// (Changing) and once both have (Done), so a test can make memory fail
+// anywhere in between and tell the parts apart. The program leaves it null.
+enum class HandOverPhase { Preparing, Changing, Done };
+inline void (*handOverProbeForTests)(HandOverPhase phase) = nullptr;

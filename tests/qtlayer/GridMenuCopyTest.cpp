@@ -91,11 +91,8 @@ struct Window {
     grid->setFocus();
     return grid->hasFocus();
   }
-  void selectCells(int top, int left, int bottom, int right) {
-    grid->selectionModel()->select(
-        QItemSelection(grid->model()->index(top, left), grid->model()->index(bottom, right)),
-        QItemSelectionModel::ClearAndSelect);
-  }
+  // Data rows from 0, as the points count.
+  void selectCells(int top, int left, int bottom, int right) { grid->selectRange({left, top + 1, right, bottom + 1}); }
 };
 
 QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
@@ -162,8 +159,8 @@ class GridMenuCopyTest : public QObject {
     QFETCH(int, how);
     Window w(makePoints({0.0, 0.5, 1.0}, {0.0, 0.25, 1.0}));
     QVERIFY(w.ready());
-    w.grid->setCurrentIndex(w.grid->model()->index(1, 1));
-    const QRect cell = w.grid->visualRect(w.grid->model()->index(1, 1));
+    w.grid->setCurrentCell(1, 2);
+    const QRect cell = w.grid->cellRect(1, 2);
     if (how == 0) QTest::keyClick(w.grid, Qt::Key_F10, Qt::ShiftModifier);
     else if (how == 1) QTest::keyClick(w.grid, Qt::Key_Menu);
     else {
@@ -198,7 +195,7 @@ class GridMenuCopyTest : public QObject {
     };
     choose(2);  // with nothing selected Copy is greyed out and skipped: "Выделить всё", then "Сохранить таблицу…"
     QCOMPARE(saves.count(), 1);
-    QVERIFY(!w.grid->selectionModel()->hasSelection());
+    QVERIFY(!w.grid->hasSelection());
     choose(1);  // "Выделить всё"
     QCOMPARE(w.grid->selectionText(), QString("1\t0,00\t0,00\n2\t0,50\t0,25\n"));
     QApplication::clipboard()->setText("old");
@@ -212,8 +209,8 @@ class GridMenuCopyTest : public QObject {
   void copyWithNothingSelectedKeepsTheClipboard() {
     Window w(makePoints({0.0, 0.5}, {0.0, 0.25}));
     QVERIFY(w.ready());
-    w.grid->setCurrentIndex(w.grid->model()->index(1, 1));
-    w.grid->selectionModel()->clearSelection();
+    w.grid->setCurrentCell(1, 2);
+    w.grid->clearSelection();
     QVERIFY(!w.grid->copyAction()->isEnabled());
     QApplication::clipboard()->setText("old");
     QTest::keyClick(w.grid, Qt::Key_C, Qt::ControlModifier);
@@ -231,7 +228,7 @@ class GridMenuCopyTest : public QObject {
     QTRY_VERIFY(w.before->hasFocus());
     QTest::keyClick(w.before, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(w.before->selectedText(), QString("before"));
-    QVERIFY(!w.grid->selectionModel()->hasSelection());
+    QVERIFY(!w.grid->hasSelection());
     QTest::keyClick(w.before, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("before"));
 
@@ -248,16 +245,16 @@ class GridMenuCopyTest : public QObject {
   void tabLeavesTheTable() {
     Window w(makePoints({0.0, 0.5, 1.0}, {}));
     QVERIFY(w.ready());
-    w.grid->setCurrentIndex(w.grid->model()->index(0, 0));
+    w.grid->setCurrentCell(0, 1);
     QTest::keyClick(w.grid, Qt::Key_Right);
-    QCOMPARE(w.grid->currentIndex(), w.grid->model()->index(0, 1));
+    QCOMPARE(w.grid->currentCell(), (GridCell{1, 1}));
     QTest::keyClick(w.grid, Qt::Key_Tab);
     QTRY_VERIFY(w.after->hasFocus());
     QTest::keyClick(w.after, Qt::Key_Backtab, Qt::ShiftModifier);
     QTRY_VERIFY(w.grid->hasFocus());
     QTest::keyClick(w.grid, Qt::Key_Backtab, Qt::ShiftModifier);
     QTRY_VERIFY(w.before->hasFocus());
-    QCOMPARE(w.grid->currentIndex(), w.grid->model()->index(0, 1));
+    QCOMPARE(w.grid->currentCell(), (GridCell{1, 1}));
   }
 
   // The bytes of a small copy, written by hand: UTF-8 (a Cyrillic set text
@@ -277,9 +274,8 @@ class GridMenuCopyTest : public QObject {
     QCOMPARE(mime->data("text/plain"), expected);
     QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(expected));
 
-    w.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     w.selectCells(0, 0, 0, 0);
-    w.grid->selectionModel()->select(w.grid->model()->index(2, 2), QItemSelectionModel::Select);
+    w.grid->selectRange({2, 3, 2, 3}, true);
     w.grid->copySelection();
     QCOMPARE(QApplication::clipboard()->mimeData()->data("text/plain"), QByteArray("1\t\t\n\t\t\n\t\t1000000,00\n"));
   }

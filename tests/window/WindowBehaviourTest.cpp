@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QClipboard>
 #include <QListView>
 #include <QScrollBar>
@@ -263,9 +264,8 @@ class WindowBehaviourTest : public QObject {
   void ctrlCCopiesTheShownTexts() {
     clickListEntry(1);
     TStringGrid* sg = Form1->sg;
-    QTest::mouseClick(sg->viewport(), Qt::LeftButton, {}, sg->visualRect(sg->model()->index(4, 0)).center());
-    QTest::mouseClick(sg->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      sg->visualRect(sg->model()->index(5, 2)).center());
+    QTest::mouseClick(sg->viewport(), Qt::LeftButton, {}, sg->cellRect(0, 5).center());
+    QTest::mouseClick(sg->viewport(), Qt::LeftButton, Qt::ShiftModifier, sg->cellRect(2, 6).center());
     QApplication::clipboard()->clear();
     QTest::keyClick(sg, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("5\t0,40\t0,39\n6\t0,50\t0,48\n"));
@@ -284,7 +284,7 @@ class WindowBehaviourTest : public QObject {
     QTest::keyClick(end, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("10"));
     TStringGrid* sg = Form1->sg;
-    QVERIFY(!sg->selectionModel()->hasSelection());
+    QVERIFY(!sg->hasSelection());
 
     sg->setFocus();
     QTRY_VERIFY(sg->hasFocus());
@@ -302,18 +302,28 @@ class WindowBehaviourTest : public QObject {
     QTRY_VERIFY(sg->hasFocus());
   }
 
-  void tableModelKeepsItsContractThroughRuns() {
-    QAbstractItemModelTester tester(Form1->sg->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  // Through runs that shrink the table to one row and grow it again, the
+  // header's model stays sound and the selection and the current cell stay
+  // within the rows.
+  void tableKeepsItsContractThroughRuns() {
+    QAbstractItemModelTester tester(Form1->sg->header()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    TStringGrid* sg = Form1->sg;
+    sg->setCurrentCell(2, 101);
+    sg->selectAll();
     ModalBoxWatcher watcher;
     clickListEntry(1);
     QTest::keyClick(Form1->Edit2, Qt::Key_Backspace);  // "1"
     QTest::keyClick(Form1->Edit2, Qt::Key_Backspace);  // "": error
     QTest::keyClick(Form1->Edit2, Qt::Key_0);          // "0": one point
     QCOMPARE(Form1->sg->RowCount(), 2);
+    QCOMPARE(sg->currentCell(), (GridCell{2, 1}));
+    QCOMPARE(sg->selection(), (std::vector<GridRange>{{0, 1, 2, 1}}));
     QTest::keyClicks(Form1->Edit2, "00");              // "000": one point
     QTest::keyClick(Form1->Edit2, Qt::Key_Home);
     QTest::keyClick(Form1->Edit2, Qt::Key_3);          // "3000"
     QCOMPARE(Form1->sg->RowCount(), 30002);
+    QCOMPARE(sg->currentCell(), (GridCell{2, 1}));
+    QCOMPARE(sg->selection(), (std::vector<GridRange>{{0, 1, 2, 1}}));
     QCOMPARE(watcher.seen().size(), 1);
   }
 
@@ -329,10 +339,12 @@ class WindowBehaviourTest : public QObject {
     QTest::keyClick(sg, Qt::Key_End, Qt::ControlModifier);
     QCoreApplication::processEvents();
     QCOMPARE(sg->verticalScrollBar()->value(), sg->verticalScrollBar()->maximum());
-    const QModelIndex bottom = sg->indexAt(QPoint(2, sg->viewport()->height() - 3));
-    QCOMPARE(bottom.row(), 999999);
-    QCOMPARE(bottom.data().toString(), QString("1000000"));
-    QCOMPARE(sg->model()->index(999999, 1).data().toString(), QString("999999,00"));
+    const GridCell bottom = sg->cellAt(QPoint(2, sg->viewport()->height() - 3));
+    QCOMPARE(bottom, (GridCell{0, 1000000}));
+    QCOMPARE(sg->lastVisibleRow(), 1000000);
+    QCOMPARE(sg->currentCell(), (GridCell{2, 1000000}));
+    QCOMPARE(sg->cellText(bottom.col, bottom.row), QString("1000000"));
+    QCOMPARE(sg->cellText(1, 1000000), QString("999999,00"));
     QVERIFY(!sg->grab().isNull());
   }
 };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -148,8 +149,9 @@ class WindowStartupTest : public QObject {
     QVERIFY(f->ComboBox1->isEditable());
     QCOMPARE(f->ComboBox1->insertPolicy(), QComboBox::NoInsert);
     QCOMPARE(f->sg->ColCount(), 3);
-    QCOMPARE(f->sg->columnWidth(2), 64);
-    QCOMPARE(f->sg->rowHeight(0), 24);
+    QCOMPARE(f->sg->header()->sectionSize(2), 64);
+    QCOMPARE(f->sg->header()->height(), 24);
+    QCOMPARE(f->sg->cellRect(2, 1).size(), QSize(64, 24));
     QCOMPARE(f->sg->Options(),
              TStringGrid::goFixedVertLine | TStringGrid::goFixedHorzLine | TStringGrid::goRangeSelect);
     QCOMPARE(f->Chart1->title(), QString("График функции"));

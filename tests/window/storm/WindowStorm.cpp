@@ -63,8 +63,8 @@
 // process's operator new, so that a failure can strike wherever a large
 // block is asked for with new: in the run, in the table or in the chart. The
 // hand-over countdown fails the k-th allocation of any size on the main
-// thread while the window is between a run's return and the change of its
-// outputs; it also counts malloc, calloc and realloc, which Qt's containers
+// thread from a run's return until both outputs show its result; it also
+// counts malloc, calloc and realloc, which Qt's containers
 // call directly, by interposing them here. The sanitizer build brings its
 // own allocator, which an interposed malloc would fight, so there only
 // operator new is counted. Off unless a test arms it.
@@ -124,7 +124,7 @@ bool strikesHere(std::size_t n) {
     tStruckSet = true;
     ++gInjectedFailures;
     strike = true;
-  } else if (tTracing && tAllocationsSeen <= kTraced) {
+  } else if (tAllocationsSeen <= kTraced) {
     Struck& t = tTraced[tAllocationsSeen - 1];
     t.size = n;
     t.frameCount = backtrace(t.frames, kFrames);
@@ -226,23 +226,30 @@ void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
-// Arms the countdown for the k-th allocation of the next hand-over and
-// traces the allocations the commit makes after it.
+// Arms the countdown for the k-th allocation of the next hand-over, from the
+// run's return until both outputs show it, and traces those allocations;
+// notes where the outputs begin to change.
 namespace {
 long gStrikeAt = 0;
 bool gTraceCommit = false;
-long gCommitAllocations = 0;
-void probeHandOver(bool preparing) {
-  if (preparing) {
-    tAllocationsSeen = 0;
-    tStruckSet = false;
-    tAllocationsToGo = gStrikeAt;
-  } else {
-    tAllocationsToGo = 0;
-    if (gTraceCommit) {
+long gHandOverAllocations = 0;
+long gPreparingAllocations = 0;
+void probeHandOver(HandOverPhase phase) {
+  switch (phase) {
+    case HandOverPhase::Preparing:
       tAllocationsSeen = 0;
-      tTracing = true;
-    }
+      tStruckSet = false;
+      tAllocationsToGo = gStrikeAt;
+      tTracing = gTraceCommit;
+      break;
+    case HandOverPhase::Changing:
+      gPreparingAllocations = tAllocationsSeen;
+      break;
+    case HandOverPhase::Done:
+      tTracing = false;
+      tAllocationsToGo = 0;
+      gHandOverAllocations = tAllocationsSeen;
+      break;
   }
 }
 }  // namespace
@@ -376,11 +383,6 @@ tabulation::Outcome WindowStorm::runHere() {
 // Connected after the window's own handler, so it sees the inputs that run
 // saw, once its error box (if any) is gone.
 void WindowStorm::onRun() {
-  // The window's handler has just returned: its commit is over.
-  if (tTracing) {
-    tTracing = false;
-    gCommitAllocations = tAllocationsSeen;
-  }
   ++runs_;
   if (!modelActive_) return;
   QElapsedTimer t;
@@ -429,23 +431,24 @@ QString WindowStorm::mismatch(const PointsPtr& expected) {
   const QString header[3] = {QStringLiteral("№ п/п"), QStringLiteral("x"), QStringLiteral("y")};
   for (int c = 0; c < 3; ++c) {
     if (sg->cellText(c, 0) != header[c]) return QStringLiteral("header cell %1 is \"%2\"").arg(c).arg(sg->cellText(c, 0));
-    if (sg->model()->headerData(c, Qt::Horizontal).toString() != header[c])
-      return QStringLiteral("shown header %1 is \"%2\"").arg(c).arg(sg->model()->headerData(c, Qt::Horizontal).toString());
+    if (sg->header()->model()->headerData(c, Qt::Horizontal).toString() != header[c])
+      return QStringLiteral("shown header %1 is \"%2\"").arg(c).arg(sg->header()->model()->headerData(c, Qt::Horizontal).toString());
   }
-  int first = sg->rowAt(0);
-  int last = sg->rowAt(sg->viewport()->height() - 1);
-  if (first < 0) first = 0;
-  if (last < 0) last = sg->model()->rowCount() - 1;
-  for (int v = first; v <= last; ++v) {
-    const auto k = static_cast<std::size_t>(v);
-    const QString want[3] = {QString::fromStdString(numtext::IntToStr(v + 1)), expectedNumber(p.x()[k]),
+  for (int row = sg->firstVisibleRow(); row <= sg->lastVisibleRow(); ++row) {
+    const auto k = static_cast<std::size_t>(row - 1);
+    const QString want[3] = {QString::fromStdString(numtext::IntToStr(row)), expectedNumber(p.x()[k]),
                              p.hasY() ? expectedNumber(p.y()[k]) : QString()};
     for (int c = 0; c < 3; ++c) {
-      const QString shown = sg->model()->data(sg->model()->index(v, c)).toString();
-      if (shown != want[c] || sg->cellText(c, v + 1) != want[c])
-        return QStringLiteral("row %1 column %2 shows \"%3\", point gives \"%4\"").arg(v + 1).arg(c).arg(shown, want[c]);
+      const QString shown = sg->cellText(c, row);
+      if (shown != want[c])
+        return QStringLiteral("row %1 column %2 shows \"%3\", point gives \"%4\"").arg(row).arg(c).arg(shown, want[c]);
     }
   }
+  // The view's scroll range follows the row count, whatever Qt failed at on
+  // the way, once it has painted.
+  const long long content = static_cast<long long>(n) * sg->DefaultRowHeight() - sg->viewport()->height();
+  if (sg->verticalScrollBar()->maximum() != std::max(0LL, content))
+    return QStringLiteral("scroll range %1 for %2 rows").arg(sg->verticalScrollBar()->maximum()).arg(n);
 
   TLineSeries* s = Form1->Series1;
   if (s->Count() != n) return QStringLiteral("graph has %1 points, run has %2").arg(s->Count()).arg(n);
@@ -954,7 +957,25 @@ void WindowStorm::memoryRunningOutInALargeRun() {
 // show the new result in both. Prints each k's allocation (size and caller)
 // and, for the commit that follows, the allocations it made, which are out
 // of the program's reach.
+// Memory fails at the k-th allocation from the run's return until both
+// outputs show it, for k = 1, 2, … until the hand-over makes fewer: each time
+// either the error box comes up over both outputs unchanged, or no box and
+// both outputs show the new run (Qt's failure was caught up with), never
+// one output old and the other new. Once with more rows from the top of the
+// table, once with fewer from its bottom, where the scroll position must
+// come back within the rows.
 void WindowStorm::memoryRunningOutInTheHandOver() {
+  struct Case {
+    const char* name;
+    const char* fromEnd;
+    const char* toEnd;
+    std::size_t fromPoints, toPoints;
+    bool fromTheBottom;
+  };
+  const Case cases[] = {
+      {"more rows, from the top", "10", "25", 101, 251, false},
+      {"fewer rows, from the bottom", "25", "10", 251, 101, true},
+  };
   const QString sep{QLatin1Char(sep_)};
   clickOutsidePopup();
   keepWindowActive();
@@ -964,59 +985,71 @@ void WindowStorm::memoryRunningOutInTheHandOver() {
   QTest::mouseClick(Form1->ListBox1->viewport(), Qt::LeftButton, {},
                     Form1->ListBox1->visualItemRect(Form1->ListBox1->item(1)).center());
   handOverProbeForTests = probeHandOver;
-  bool completed = false;
   std::printf("hand-over allocations %s\n", STORM_INTERPOSES_MALLOC ? "(operator new and malloc)"
                                                                    : "(operator new only: sanitizer build)");
-  for (long k = 1; k <= 200 && !completed; ++k) {
-    resetInputs(QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("0") + sep + QStringLiteral("1"));
-    QCOMPARE(expected_->size(), std::size_t{101});
-    const PointsPtr before = expected_;
-    QVERIFY(mismatch(before).isEmpty());
+  for (const Case& c : cases) {
+    std::printf("%s:\n", c.name);
+    bool completed = false;
+    for (long k = 1; k <= 200 && !completed; ++k) {
+      resetInputs(QStringLiteral("0"), QString::fromLatin1(c.fromEnd), QStringLiteral("0") + sep + QStringLiteral("1"));
+      QCOMPARE(expected_->size(), c.fromPoints);
+      QScrollBar* bar = Form1->sg->verticalScrollBar();
+      bar->setValue(c.fromTheBottom ? bar->maximum() : 0);
+      const PointsPtr before = expected_;
+      QVERIFY(mismatch(before).isEmpty());
 
-    modelActive_ = false;
-    const long boxesBefore = boxes_;
-    QTest::mouseClick(Form1->Edit2, Qt::LeftButton);
-    key(Form1->Edit2, Qt::Key_A, Qt::ControlModifier);
-    QApplication::clipboard()->setText(QStringLiteral("25"));
-    gStrikeAt = k;
-    gTraceCommit = true;
-    gCommitAllocations = 0;
-    key(Form1->Edit2, Qt::Key_V, Qt::ControlModifier);
-    gStrikeAt = 0;
-    gTraceCommit = false;
-    tTracing = false;
-    QCoreApplication::processEvents();
-    modelActive_ = true;
-    const bool struck = tStruckSet;
-    tStruckSet = false;
+      modelActive_ = false;
+      const long boxesBefore = boxes_;
+      QTest::mouseClick(Form1->Edit2, Qt::LeftButton);
+      key(Form1->Edit2, Qt::Key_A, Qt::ControlModifier);
+      QApplication::clipboard()->setText(QString::fromLatin1(c.toEnd));
+      gStrikeAt = k;
+      gTraceCommit = true;
+      gHandOverAllocations = 0;
+      gPreparingAllocations = -1;
+      key(Form1->Edit2, Qt::Key_V, Qt::ControlModifier);
+      gStrikeAt = 0;
+      gTraceCommit = false;
+      tTracing = false;
+      tAllocationsToGo = 0;
+      QCoreApplication::processEvents();
+      modelActive_ = true;
+      const bool struck = tStruckSet;
+      tStruckSet = false;
 
-    const QString where = QStringLiteral("hand-over allocation %1: ").arg(k);
-    QVERIFY2(boxFaults_.isEmpty(), qPrintable(where + boxFaults_.join("; ")));
-    if (struck) {
-      std::printf("hand-over allocation %ld: %zu bytes at %s: ", k, tStruck.size, describeCaller(tStruck).c_str());
-      QVERIFY2(boxes_ == boxesBefore + 1, qPrintable(where + QStringLiteral("%1 error boxes").arg(boxes_ - boxesBefore)));
-      const QString m = mismatch(before);
-      QVERIFY2(m.isEmpty(), qPrintable(where + "after the error box: " + m));
-      std::printf("error box, table and graph unchanged\n");
-    } else {
-      std::printf("hand-over allocation %ld: not reached, hand-over completed\n", k);
-      QVERIFY2(boxes_ == boxesBefore, qPrintable(where + "an error box without a failure"));
+      const QString where = QStringLiteral("%1, hand-over allocation %2: ").arg(QString::fromLatin1(c.name)).arg(k);
+      QVERIFY2(boxFaults_.isEmpty(), qPrintable(where + boxFaults_.join("; ")));
       tabulation::Outcome now = runHere();
       QVERIFY(now.points);
-      QCOMPARE(now.points->size(), std::size_t{251});
-      const QString m = mismatch(now.points);
-      QVERIFY2(m.isEmpty(), qPrintable(where + m));
-      expected_ = now.points;
-      completed = true;
-      std::printf("the commit after it made %ld allocations%s:\n", gCommitAllocations,
-                  STORM_INTERPOSES_MALLOC ? "" : " with operator new");
-      for (long i = 0; i < std::min<long>(gCommitAllocations, kTraced); ++i)
-        std::printf("  %zu bytes at %s\n", tTraced[i].size, describeCaller(tTraced[i]).c_str());
+      QCOMPARE(now.points->size(), c.toPoints);
+      const bool box = boxes_ > boxesBefore;
+      QVERIFY2(boxes_ <= boxesBefore + 1, qPrintable(where + QStringLiteral("%1 error boxes").arg(boxes_ - boxesBefore)));
+      if (struck) {
+        const bool preparing = gPreparingAllocations < 0 || k <= gPreparingAllocations;
+        std::printf("hand-over allocation %ld (%s): %zu bytes at %s: ", k,
+                    preparing ? "outputs not yet changing" : "outputs changing", tStruck.size,
+                    describeCaller(tStruck).c_str());
+        const QString m = mismatch(box ? before : now.points);
+        QVERIFY2(m.isEmpty(), qPrintable(where + (box ? "after the error box: " : "without a box: ") + m));
+        std::printf(box ? "error box, table and graph unchanged\n" : "no box, table and graph both new\n");
+        if (!box) expected_ = now.points;
+      } else {
+        std::printf("hand-over allocation %ld: not reached, hand-over completed\n", k);
+        QVERIFY2(!box, qPrintable(where + "an error box without a failure"));
+        const QString m = mismatch(now.points);
+        QVERIFY2(m.isEmpty(), qPrintable(where + m));
+        expected_ = now.points;
+        completed = true;
+        std::printf("the hand-over made %ld allocations, %ld before the outputs began to change%s:\n",
+                    gHandOverAllocations, gPreparingAllocations, STORM_INTERPOSES_MALLOC ? "" : " with operator new");
+        for (long i = 0; i < std::min<long>(gHandOverAllocations, kTraced); ++i)
+          std::printf("  %zu bytes at %s\n", tTraced[i].size, describeCaller(tTraced[i]).c_str());
+      }
+      std::fflush(stdout);
     }
-    std::fflush(stdout);
+    QVERIFY2(completed, qPrintable(QString::fromLatin1(c.name) + ": the hand-over never completed"));
   }
   handOverProbeForTests = nullptr;
-  QVERIFY2(completed, "the hand-over never completed");
 }
 
 QTEST_MAIN(WindowStorm)

@@ -1,31 +1,59 @@
 #pragma once
 
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QString>
-#include <QTableView>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "tabulation/Tabulation.h"
 
 class QAction;
+class QHeaderView;
 class QMenu;
+class GridCellPainter;
+class GridHeaderModel;
 class StringGridModel;
 struct SelectionSnapshot;
+
+// A cell by column and row as Cells counts them (row 0 the header).
+struct GridCell {
+  int col = -1, row = -1;
+  bool isValid() const { return col >= 0 && row >= 0; }
+  friend bool operator==(const GridCell&, const GridCell&) = default;
+};
+// Columns left..right and rows top..bottom, inclusive.
+struct GridRange {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool contains(int col, int row) const { return col >= left && col <= right && row >= top && row <= bottom; }
+  friend bool operator==(const GridRange&, const GridRange&) = default;
+};
 
 // The table: a header row of stored texts over rows read from a run's result.
 // Row 0 is the fixed header (Cells[c][0]); data row r (r >= 1) shows point
 // r - 1 of the assigned result as its owner describes each column, the text
 // made when the cell is painted, so a row costs no memory beyond the result
-// itself and the view's 8 bytes of row geometry. Any data cell may be set
-// as well; its text then shows instead, until the next result is assigned.
+// itself. Every row has the same height, so row r lies at (r - 1) times it
+// below the header: changing the row count is a few assignments, and
+// neither it nor 10^7 rows make the view allocate (1000 rows fewer at 10^7:
+// 13 ms in Qt's table view with its record per row, 1.3 us here). Any data
+// cell may be set as well; its text then shows instead, until the next
+// result is assigned.
+//
+// The mouse and the keys select as in a spreadsheet: a click selects a
+// cell, a drag or Shift+click a range from the anchor, the arrows, PgUp/PgDn,
+// Home/End and Ctrl+Home/End move the current cell (Shift extends the
+// range), Ctrl+A selects all; the current cell is kept in view.
 //
 // Its context menu (right click, the Menu key, Shift+F10) holds
 // "Копировать" (Ctrl+C), "Выделить всё" (Ctrl+A) and "Сохранить таблицу…"
 // (which shows the window's Ctrl+S and raises saveRequested); the first two
 // shortcuts act only while the table has the focus, so the edit boxes keep
 // theirs. Tab and Shift+Tab leave the table.
-class TStringGrid : public QTableView {
+class TStringGrid : public QAbstractScrollArea {
   Q_OBJECT
   Q_PROPERTY(int ColCount READ ColCount WRITE setColCount)
   Q_PROPERTY(int RowCount READ RowCount WRITE setRowCount)
@@ -100,15 +128,25 @@ class TStringGrid : public QTableView {
   int ColCount() const;
   void setColCount(int n);
   // Rows including the header. A count below 1 becomes 1. Rows beyond the
-  // assigned result show only texts set into them.
+  // assigned result show only texts set into them. Setting it never throws
+  // and allocates nothing of the table's own; should Qt fail to take the
+  // scroll bars' new ranges or the repaint request, the view catches up at
+  // its next paint, which prepareRepaint beforehand makes sure of.
   int RowCount() const;
-  void setRowCount(int n);
+  void setRowCount(int n) noexcept;
+  // Asks Qt now for the repaint of the data area that a change of the row
+  // count or the result needs, so that the change finds it pending and the
+  // view can always catch up. The scroll bars are left to ask for their own:
+  // asking for them too costs 0.4 ms a keystroke at the defaults (0.96 ms
+  // against 0.55). May throw std::bad_alloc; shows nothing new.
+  void prepareRepaint();
 
   // Hands over a whole run's result (shared, not copied) and drops every
   // text set into a data row; null empties every data row. The header and
-  // the row count are left as they are. Allocates nothing itself; the
-  // view's repaint request is Qt's.
-  void Assign(std::shared_ptr<const tabulation::Points> points);
+  // the row count are left as they are. Never throws; allocates nothing
+  // itself (the repaint request is Qt's, caught up with as for the row
+  // count).
+  void Assign(std::shared_ptr<const tabulation::Points> points) noexcept;
 
   int DefaultColWidth() const;
   void setDefaultColWidth(int pixels);
@@ -116,6 +154,35 @@ class TStringGrid : public QTableView {
   void setDefaultRowHeight(int pixels);
   TGridOptions Options() const { return options_; }
   void setOptions(TGridOptions options);
+
+  // The header row's widget, above the data rows.
+  QHeaderView* header() const { return header_; }
+  // Where a data cell (row >= 1) lies in the viewport, scrolled as shown;
+  // an empty rectangle for any other cell. Allocates nothing.
+  QRect cellRect(int col, int row) const;
+  // The data cell at a viewport point, or an invalid cell.
+  GridCell cellAt(QPoint point) const;
+  // The first and last data rows the viewport shows, at least partly; 0 and
+  // -1 without any.
+  int firstVisibleRow() const;
+  int lastVisibleRow() const;
+
+  // The cell the keyboard acts from; invalid until the table has had the
+  // focus or a cell was chosen.
+  GridCell currentCell() const { return current_; }
+  // Makes a data cell current, selects it alone and scrolls it into view,
+  // as a click on it would. Ignored for a cell outside the data rows.
+  void setCurrentCell(int col, int row);
+  // The selected ranges of data cells, in the order made; with
+  // goRangeSelect one range at most from the user, more only through
+  // selectRange(…, true).
+  const std::vector<GridRange>& selection() const { return selection_; }
+  bool hasSelection() const { return !selection_.empty(); }
+  bool isSelected(int col, int row) const;
+  // Selects a range clipped to the data cells, replacing the selection or
+  // added to it. May throw std::bad_alloc when adding.
+  void selectRange(GridRange range, bool add = false);
+  void clearSelection();
 
   // The selected range as the clipboard gets it on Ctrl+C: one line per row,
   // the shown texts separated by tabs, lines ended by "\n", in UTF-8. One
@@ -136,6 +203,7 @@ class TStringGrid : public QTableView {
   bool copyInProgress() const { return job_ != nullptr; }
 
  public slots:
+  void selectAll();
   // Puts the selection on the clipboard as UTF-8 plain text, handed over
   // once. Without a selection, or while a copy is being made, does nothing.
   // When memory runs out on the way, a box says so and the clipboard keeps
@@ -147,8 +215,20 @@ class TStringGrid : public QTableView {
   void saveRequested();
 
  protected:
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   struct CopyJob;
@@ -162,7 +242,52 @@ class TStringGrid : public QTableView {
   // Stops a copy being made, waits for its thread and drops it.
   void abandonCopy();
 
-  StringGridModel* model_;
+  friend class GridAccessible;
+  friend class GridCellAccessible;
+  // The scroll bars' ranges and the header's place from the row count and
+  // the sizes. A failure inside Qt here (its repaint and layout requests
+  // allocate) leaves them stale until recoverGeometry, called on the next
+  // paint.
+  void relayout() noexcept;
+  void recoverGeometry();
+  void clipToData() noexcept;
+  void selectionChanged();
+  // Moves the current cell as a key or a click does: selects it alone, or
+  // with `extend` the range from the anchor to it, and keeps it in view.
+  void moveCurrent(GridCell to, bool extend);
+  void dragTo(QPoint point);
+  void ensureVisible(GridCell cell);
+  int dataRows() const;
+  // Rows a page holds, at least 1.
+  int pageRows() const;
+  // The scroll position the rows show from: the scroll bar's, within what
+  // the row count allows even before the scroll bar has caught up.
+  int scrollY() const;
+  int maxScrollY() const;
+  GridCell clampToData(QPoint point) const;
+  void notifyAccessibleRows(int oldRows, int newRows) noexcept;
+  void notifyAccessibleReset() noexcept;
+  void notifyAccessibleSelection() noexcept;
+  void notifyAccessibleFocus() noexcept;
+  // Drops the accessible interfaces of cells beyond the rows and columns.
+  void forgetAccessibleCells(int rows, int cols) noexcept;
+
+  std::unique_ptr<StringGridModel> model_;
+  GridHeaderModel* headerModel_;
+  QHeaderView* header_;
+  int colWidth_ = 64;
+  int rowHeight_ = 24;
+  GridCell current_;
+  GridCell anchor_;
+  std::vector<GridRange> selection_;
+  bool dragging_ = false;
+  bool geometryStale_ = false;
+  bool recovering_ = false;
+  QBasicTimer autoScroll_;
+  QPoint lastDragPoint_;
+  std::unique_ptr<GridCellPainter> cellPainter_;
+  // Accessible cell interfaces made so far, by (row << 32 | column).
+  std::unordered_map<std::uint64_t, unsigned> accessibleCells_;
   TGridOptions options_;
   QMenu* menu_;
   QAction* copyAction_;

@@ -1,8 +1,9 @@
-#include "GridCellDelegate.h"
+#include "GridCellPainter.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QWidget>
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -20,20 +21,22 @@ bool onlyNumberChars(const QString& text) {
 }
 }  // namespace
 
-void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  const bool selected = option.state & QStyle::State_Selected;
-  const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-  if (selected) painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
-  painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-  painter->setFont(option.font);
-  const QString text = index.data(Qt::DisplayRole).toString();
-  if (option.font != font_) {
-    font_ = option.font;
+void GridCellPainter::paint(QPainter* painter, const QWidget* widget, const Cell& cell, const QString& text) const {
+  const QPalette& palette = widget->palette();
+  // The active colours even while another window is active, as the table
+  // always looked.
+  const QPalette::ColorGroup group = widget->isEnabled() ? QPalette::Normal : QPalette::Disabled;
+  if (cell.selected) painter->fillRect(cell.rect, palette.brush(group, QPalette::Highlight));
+  painter->setPen(palette.color(group, cell.selected ? QPalette::HighlightedText : QPalette::Text));
+  const QFont& font = widget->font();
+  if (font != font_) {
+    font_ = font;
     metrics_ = QFontMetrics(font_);
     charBound_ = 0;
     for (char c : std::string_view(kNumberChars)) charBound_ = std::max(charBound_, metrics_.horizontalAdvance(QLatin1Char(c)));
   }
-  const QRect textRect = option.rect.adjusted(2, 0, -2, 0);
+  painter->setFont(font_);
+  const QRect textRect = cell.rect.adjusted(2, 0, -2, 0);
   const QPoint baseline(textRect.left(), textRect.top() + (textRect.height() - metrics_.height()) / 2 + metrics_.ascent());
   const bool fitsByBound = text.size() * charBound_ <= textRect.width() && onlyNumberChars(text);
   if (fitsByBound || metrics_.horizontalAdvance(text) <= textRect.width()) {
@@ -44,13 +47,12 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawText(baseline, text);
     painter->restore();
   }
-  if (option.state & QStyle::State_HasFocus) {
+  if (cell.focus) {
     QStyleOptionFocusRect focus;
-    focus.QStyleOption::operator=(option);
-    focus.rect = option.rect.adjusted(1, 1, -1, -1);
-    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-    focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
-    const QWidget* widget = option.widget;
-    (widget ? widget->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    focus.initFrom(widget);
+    focus.rect = cell.rect.adjusted(1, 1, -1, -1);
+    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item | QStyle::State_HasFocus;
+    focus.backgroundColor = palette.color(group, cell.selected ? QPalette::Highlight : QPalette::Base);
+    widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
   }
 }

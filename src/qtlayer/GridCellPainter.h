@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+class QWidget;
+
+// Paints a table cell as plain text with the grid's look (2 px in, centred
+// vertically, clipped), the selection and the focus frame, in the widget's
+// font and palette. Repainting the defaults' visible cells offscreen: 482 us
+// through Qt's styled item painting, 193 us with QPainter::drawText into a
+// rectangle, 164 us drawn at a baseline with a clip only for texts wider than
+// the cell (median of 7).
+class GridCellPainter {
+ public:
+  struct Cell {
+    QRect rect;
+    bool selected = false;
+    bool focus = false;
+  };
+  void paint(QPainter* painter, const QWidget* widget, const Cell& cell, const QString& text) const;
+
+ private:
+  // The metrics of the last font painted with, and the widest character a
+  // number's text can hold in it: texts shorter than the cell by that bound
+  // skip measuring.
+  mutable QFont font_;
+  mutable QFontMetrics metrics_{QFont()};
+  mutable int charBound_ = 0;
+};
