@@ -259,6 +259,7 @@ class ChartAccessible : public QAccessibleWidget {
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
       return static_cast<const TChart*>(widget())->title();
+    if (t == QAccessible::Description) return static_cast<const TChart*>(widget())->description();
     return QAccessibleWidget::text(t);
   }
 };

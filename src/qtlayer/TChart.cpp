@@ -1,5 +1,6 @@
 #include "qtlayer/TChart.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -92,6 +93,17 @@ TChart::TChart(QWidget* parent) : QWidget(parent), series_(new TLineSeries(this)
 TLineSeries* TChart::Series(int index) const { return index == 0 ? series_ : nullptr; }
 
 void TChart::setTitle(const QString& t) { title_ = t; update(); }
+void TChart::setDescription(QString text) noexcept {
+  if (text == description_) return;
+  description_ = std::move(text);
+  if (!QAccessible::isActive()) return;
+  try {
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  } catch (...) {
+    // The text is in place; only the announcement failed.
+  }
+}
 void TChart::setLegendVisible(bool v) { legendVisible_ = v; update(); }
 void TChart::setView3D(bool v) {
   view3D_ = v;
@@ -462,7 +474,7 @@ bool TChart::saveImage(const QString& path, ImageFormat format) {
       svg.setSize(size());
       svg.setViewBox(rect());
       svg.setTitle(title_);
-      svg.setDescription(accessibleDescription());
+      svg.setDescription(description_);
       QPainter p;
       if (p.begin(&svg)) {
         paintChart(p, false);

@@ -30,7 +30,8 @@ static_assert(TStringGrid::kCellChars == tableexport::kCellChars);
 // UI thread.
 constexpr std::size_t kBackgroundReleasePoints = std::size_t{1} << 18;
 
-// Marks, for a test, the parts of the hand-over.
+// Marks, for a test, the parts of the hand-over, the chart's description
+// included.
 struct HandOverProbe {
   HandOverProbe() { tell(HandOverPhase::Preparing); }
   ~HandOverProbe() { tell(HandOverPhase::Done); }
@@ -50,8 +51,7 @@ struct HandOverProbe {
 // fail on the way after all (the table's scroll bars), the outputs are new
 // and the pending repaint brings the view up to date.
 void showResult(TStringGrid& table, TChart& chart, TLineSeries& series, std::shared_ptr<const tabulation::Points> points,
-                std::shared_ptr<const tabulation::Points>& shown) {
-  HandOverProbe probe;
+                std::shared_ptr<const tabulation::Points>& shown, HandOverProbe& probe) {
   // kMaxPoints keeps the count well inside the table's int rows.
   const int rows = static_cast<int>(points->size()) + 1;
   table.prepareRepaint();
@@ -79,15 +79,10 @@ void describeChart(TChart& chart, const TListBox& functions, int function, const
   try {
     const QListWidgetItem* item = function >= 0 ? functions.item(function) : nullptr;
     const QByteArray name = item ? item->text().toUtf8() : QByteArray();
-    chart.setAccessibleDescription(QString::fromStdString(tabulation::describeResult(
+    chart.setDescription(QString::fromStdString(tabulation::describeResult(
         {name.constData(), static_cast<std::size_t>(name.size())}, points, numtext::FormatSettings.DecimalSeparator)));
   } catch (...) {
-    try {
-      chart.setAccessibleDescription(QString());
-    } catch (...) {
-      // Qt sets the text before it tells assistive technology; only the
-      // telling failed.
-    }
+    chart.setDescription(QString());
   }
 }
 }  // namespace
@@ -144,7 +139,8 @@ void TForm1::Edit3Change(TObject* /*Sender*/) {
     if (outcome.error != tabulation::DataError::None || !outcome.points) {
       failed = true;
     } else {
-      showResult(*sg, *Chart1, *Series1, std::move(outcome.points), shown_);
+      HandOverProbe probe;
+      showResult(*sg, *Chart1, *Series1, std::move(outcome.points), shown_, probe);
       describeChart(*Chart1, *ListBox1, inputs.functionIndex, *shown_);
     }
   } catch (...) {

@@ -74,6 +74,13 @@ class TChart : public QWidget {
 
   QString title() const { return title_; }
   void setTitle(const QString& t);
+  // What assistive technology reads as the chart's description, and the
+  // saved picture's. Kept here rather than as the widget's accessible
+  // description: Qt's setter registers the widget with its accessibility
+  // cache, an allocation Qt does not check. Setting allocates nothing; the
+  // change is announced only while assistive technology listens.
+  QString description() const { return description_; }
+  void setDescription(QString text) noexcept;
   // The legend: a box at the right with the series' colour and name.
   bool legendVisible() const { return legendVisible_; }
   void setLegendVisible(bool v);
@@ -193,6 +200,7 @@ class TChart : public QWidget {
 
   TLineSeries* series_;
   QString title_;
+  QString description_;
   bool legendVisible_ = false;
   bool view3D_ = true;
   int chart3DPercent_ = 15;
