@@ -1,0 +1,54 @@
+#pragma once
+// The run's machinery, open to the tests, the fuzzer and the benchmarks: the
+// sequential chain that defines x, and the run that gives the same bits
+// without walking it.
+
+#include <cstddef>
+
+#include "tabulation/Tabulation.h"
+
+namespace workers {
+class WorkerPool;
+}
+
+namespace tabulation::detail {
+
+// One link of the chain: step + x formed in extended, rounded to double.
+inline double nextX(long double step, double x) { return static_cast<double>(step + x); }
+
+// The reference: x[0] is set; writes x[k] = nextX(step, x[k - 1]) for k in
+// [1, count), one link after the other.
+void walkChain(double* x, std::size_t count, long double step) noexcept;
+
+// Runs of fewer points stay on the caller's thread: waking the pool's
+// threads costs about 20 µs, a run of this many points about 60 µs.
+inline constexpr std::size_t kParallelFrom = std::size_t{1} << 14;
+// The points one part of a run covers at most; a run is cut into at most
+// kMaxParts parts.
+inline constexpr std::size_t kPartPoints = std::size_t{1} << 16;
+inline constexpr std::size_t kMaxParts = 256;
+
+struct RunOptions {
+  // The pool to split over; null: the shared pool.
+  workers::WorkerPool* pool = nullptr;
+  // Fewer points than this run as one part on the caller's thread.
+  std::size_t parallelFrom = kParallelFrom;
+  // Points per part (at least 1; fewer parts than kMaxParts may make them
+  // larger).
+  std::size_t partPoints = kPartPoints;
+  // The way before the closed form: x link by link, interleaved with y, on
+  // the caller's thread. Same results; kept for comparison.
+  bool byChain = false;
+};
+
+// tabulate(inputs, settings) with the run's way of working chosen; the same
+// contract, the same results and errors whatever the options.
+Outcome tabulate(const Inputs& inputs, const numtext::TFormatSettings& settings, const RunOptions& options);
+
+// x[1 … count) of the chain from x[0] without walking it (see
+// Stretches.cpp), the parts over pool (null: on the caller's thread only),
+// partPoints points a part. No allocation.
+void fillX(double* x, std::size_t count, long double step, workers::WorkerPool* pool,
+           std::size_t partPoints = kPartPoints) noexcept;
+
+}  // namespace tabulation::detail
