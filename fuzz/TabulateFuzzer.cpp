@@ -7,6 +7,10 @@
 //   double, each one above the last; y = x*x in extended rounded to double,
 //   or within one unit in the last place of sin x correctly rounded (MPFR),
 //   or absent; at most kMaxPoints points.
+// The run is also made the old way, by walking the chain, and split over a
+// pool of four threads in parts of a size drawn from the input: all three
+// must agree on the error and on every bit of every x and y and of the
+// y range.
 // A result where the rules call for an error, or an error where they call for
 // a result, aborts with the input described. Hangs are caught by libFuzzer's
 // -timeout.
@@ -28,6 +32,8 @@
 #include "MpfrReference.h"
 #include "numtext/StrToFloat.h"
 #include "tabulation/Tabulation.h"
+#include "tabulation/detail/Run.h"
+#include "workers/WorkerPool.h"
 
 namespace {
 
@@ -170,6 +176,19 @@ void checkResult(const Case& c, const Expectation& e, const tabulation::Points& 
   }
 }
 
+bool sameOutcome(const tabulation::Outcome& a, const tabulation::Outcome& b) {
+  if (a.error != b.error || (a.points == nullptr) != (b.points == nullptr)) return false;
+  if (!a.points) return true;
+  const tabulation::Points& p = *a.points;
+  const tabulation::Points& q = *b.points;
+  if (p.size() != q.size() || p.hasY() != q.hasY() || p.colour() != q.colour()) return false;
+  if (std::memcmp(p.x(), q.x(), p.size() * sizeof(double)) != 0) return false;
+  if (p.hasY() && std::memcmp(p.y(), q.y(), p.size() * sizeof(double)) != 0) return false;
+  const tabulation::ValueRange& r = p.yRange();
+  const tabulation::ValueRange& s = q.yRange();
+  return r.found == s.found && sameBits(r.min, s.min) && sameBits(r.max, s.max);
+}
+
 // FNV-1a.
 std::uint64_t inputHash(const std::uint8_t* data, std::size_t size) {
   std::uint64_t h = 0xcbf29ce484222325u;
@@ -209,6 +228,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tabulation::Inputs in{c.start, c.end, c.step, c.function, c.colour};
   numtext::TFormatSettings settings{c.sep};
   tabulation::Outcome out = tabulation::tabulate(in, settings);
+
+  static workers::WorkerPool pool(4);
+  tabulation::detail::RunOptions chainOptions;
+  chainOptions.byChain = true;
+  tabulation::detail::RunOptions splitOptions;
+  splitOptions.pool = &pool;
+  splitOptions.parallelFrom = 0;
+  splitOptions.partPoints = 1 + inputHash(data, size) % 5000;
+  const tabulation::Outcome byChain = tabulation::detail::tabulate(in, settings, chainOptions);
+  if (!sameOutcome(out, byChain)) fail("the run differs from the chain walked link by link", c, out.error);
+  if (!sameOutcome(tabulation::detail::tabulate(in, settings, splitOptions), byChain))
+    fail("the run split over four threads differs from the chain", c, out.error);
   if ((out.points == nullptr) != (out.error != tabulation::DataError::None))
     fail("points and error disagree", c, out.error);
 

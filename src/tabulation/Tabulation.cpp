@@ -182,8 +182,15 @@ Outcome detail::tabulate(const Inputs& in, const numtext::TFormatSettings& setti
     PointArray x(count);
     PointArray y(function == Function::None ? 0 : count);
     x.data()[0] = x0;
+    // The closed form pays only split over threads: on one thread the chain
+    // interleaved with the sine is faster (10^7 sines: 148 ms against 166).
+    workers::WorkerPool* pool = nullptr;
+    if (!options.byChain && count >= options.parallelFrom) {
+      pool = options.pool ? options.pool : &workers::WorkerPool::shared();
+      if (pool->width() == 1) pool = nullptr;
+    }
     ValueRange yRange;
-    if (options.byChain) {
+    if (!pool) {
       const detail::PageWarmer warmer(x.data(), y.data(), count);
       switch (function) {
         case Function::None: detail::walkChain(x.data(), count, step); break;
@@ -192,8 +199,6 @@ Outcome detail::tabulate(const Inputs& in, const numtext::TFormatSettings& setti
       }
       yRange = drawableYRange(x.data(), y.size() ? y.data() : nullptr, count);
     } else {
-      workers::WorkerPool* pool = nullptr;
-      if (count >= options.parallelFrom) pool = options.pool ? options.pool : &workers::WorkerPool::shared();
       yRange = detail::fillPoints(x.data(), y.data(), count, step, function, pool, options.partPoints);
     }
 

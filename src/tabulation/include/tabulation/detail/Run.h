@@ -20,18 +20,22 @@ inline double nextX(long double step, double x) { return static_cast<double>(ste
 // [1, count), one link after the other.
 void walkChain(double* x, std::size_t count, long double step) noexcept;
 
-// Runs of fewer points stay on the caller's thread: waking the pool's
-// threads costs about 20 µs, a run of this many points about 60 µs.
-inline constexpr std::size_t kParallelFrom = std::size_t{1} << 14;
+// Runs of fewer points stay on the caller's thread, by the chain: waking
+// the pool's threads costs tens of µs (sines from 0 by 0,1, 4 threads
+// against the chain: 60 µs against 52 at 4000 points, 139 against 296 at
+// 16000).
+inline constexpr std::size_t kParallelFrom = std::size_t{1} << 13;
 // The points one part of a run covers at most; a run is cut into at most
-// kMaxParts parts.
-inline constexpr std::size_t kPartPoints = std::size_t{1} << 16;
+// kMaxParts parts. Parts of 2^16 points took 3.8 ms for 256 000 sines on 4
+// threads, of 2^13 points 1.0 ms.
+inline constexpr std::size_t kPartPoints = std::size_t{1} << 13;
 inline constexpr std::size_t kMaxParts = 256;
 
 struct RunOptions {
   // The pool to split over; null: the shared pool.
   workers::WorkerPool* pool = nullptr;
-  // Fewer points than this run as one part on the caller's thread.
+  // Fewer points than this, or a pool one wide, run by the chain on the
+  // caller's thread.
   std::size_t parallelFrom = kParallelFrom;
   // Points per part (at least 1; fewer parts than kMaxParts may make them
   // larger).
