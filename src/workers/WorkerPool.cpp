@@ -14,7 +14,8 @@ namespace workers {
 namespace {
 
 // The pool's tasks are loops over arrays with small frames; a default stack
-// (8 MiB here) would only count against the process's address space.
+// (8 MiB here) would only count against the process's address space. Three
+// threads add 1.5 MB to VmSize so, 24.6 MB with default stacks.
 constexpr std::size_t kStackBytes = std::size_t{512} << 10;
 
 // The CPUs this process may run on: its affinity mask, which taskset and

@@ -178,6 +178,7 @@ const Texts kTexts[] = {
     {"Defaults", "0", "10", "0,1"},
     {"SineOverZeroToTenByMillionths", "0", "10", "0,00001"},
     {"AroundZero_SignedZeroes", "-1", "1", "0,5"},
+    {"FromMinusZero_RangeFromMinusZero", "-0", "1", "0,25"},
     {"CrossingZeroFromMinusAThousand", "-1000", "1000", "0,3"},
     {"LargeSines", "1E10", "1,0001E10", "1"},
     {"SineBeyondTheFastReduction", "2097000", "2098000", "0,01"},
