@@ -76,10 +76,6 @@ constexpr std::int64_t kTwo53 = std::int64_t{1} << 53;
 // Shorter stretches are walked: a plan entry costs about as much as a few
 // links.
 constexpr std::size_t kMinStretch = 16;
-// Entries in one plan: a chain crosses about two binades per doubling of its
-// span, so one plan nearly always covers a run; a longer one is done in
-// rounds.
-constexpr std::size_t kPlanCapacity = 128;
 // Points per inner pass over x, y and the range, so that x is still in the
 // first-level cache when y reads it.
 constexpr std::size_t kChunk = 2048;
@@ -142,9 +138,10 @@ struct Plan {
 // From x[k], walks the links the rule does not cover and records the
 // stretches it does, until count is reached or the plan is full. Returns the
 // index reached: every x up to it is written or in the plan.
-std::size_t makePlan(double* x, std::size_t k, std::size_t count, long double step, Plan& plan) noexcept {
+std::size_t makePlan(double* x, std::size_t k, std::size_t count, long double step, std::size_t capacity,
+                     Plan& plan) noexcept {
   plan.size = 0;
-  while (k + 1 < count && plan.size < kPlanCapacity) {
+  while (k + 1 < count && plan.size < capacity) {
     const std::size_t left = count - 1 - k;
     const ClosedForm form = closedFormAt(x[k], step);
     const std::size_t links =
@@ -266,15 +263,16 @@ ValueRange fillPart(double* x, double* y, std::size_t lo, std::size_t hi, YOf fu
 }  // namespace
 
 ValueRange fillPoints(double* x, double* y, std::size_t count, long double step, YOf function,
-                      workers::WorkerPool* pool, std::size_t partPoints) noexcept {
+                      workers::WorkerPool* pool, std::size_t partPoints, std::size_t planCapacity) noexcept {
   Plan plan;
+  planCapacity = std::clamp<std::size_t>(planCapacity, 1, kPlanCapacity);
   ValueRange parts[kMaxParts];
   ValueRange range;
   partPoints = std::max<std::size_t>(partPoints, 1);
   // Each round plans from the point the last one reached and fills up to the
   // point before the next one starts.
   for (std::size_t begin = 0; begin < count;) {
-    const std::size_t reached = makePlan(x, begin, count, step, plan);
+    const std::size_t reached = makePlan(x, begin, count, step, planCapacity, plan);
     const std::size_t end = reached + 1 == count ? count : reached;
     const std::size_t points = end - begin;
     const std::size_t partCount = std::min(kMaxParts, (points + partPoints - 1) / partPoints);
@@ -294,9 +292,9 @@ ValueRange fillPoints(double* x, double* y, std::size_t count, long double step,
   return range;
 }
 
-void fillX(double* x, std::size_t count, long double step, workers::WorkerPool* pool,
-           std::size_t partPoints) noexcept {
-  fillPoints(x, nullptr, count, step, YOf::None, pool, partPoints);
+void fillX(double* x, std::size_t count, long double step, workers::WorkerPool* pool, std::size_t partPoints,
+           std::size_t planCapacity) noexcept {
+  fillPoints(x, nullptr, count, step, YOf::None, pool, partPoints, planCapacity);
 }
 
 }  // namespace tabulation::detail

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "tabulation/Tabulation.h"
+#include "tabulation/detail/Run.h"
 
 namespace workers {
 class WorkerPool;
@@ -20,8 +21,9 @@ inline double square(double x) { return static_cast<double>(static_cast<long dou
 // x[0] is set. Writes x[1 … count) as the chain gives them, y[0 … count)
 // (for YOf::None y is not touched and may be null) and returns the y range
 // of the points (drawableYRange's). The parts run over pool, null: all on
-// the caller's thread. No allocation.
+// the caller's thread; planCapacity as for fillX. No allocation.
 ValueRange fillPoints(double* x, double* y, std::size_t count, long double step, YOf function,
-                      workers::WorkerPool* pool, std::size_t partPoints) noexcept;
+                      workers::WorkerPool* pool, std::size_t partPoints,
+                      std::size_t planCapacity = kPlanCapacity) noexcept;
 
 }  // namespace tabulation::detail

@@ -199,7 +199,8 @@ Outcome detail::tabulate(const Inputs& in, const numtext::TFormatSettings& setti
       }
       yRange = drawableYRange(x.data(), y.size() ? y.data() : nullptr, count);
     } else {
-      yRange = detail::fillPoints(x.data(), y.data(), count, step, function, pool, options.partPoints);
+      yRange = detail::fillPoints(x.data(), y.data(), count, step, function, pool, options.partPoints,
+                                    options.planCapacity);
     }
 
     // x only grows (step > 0 whenever count > 1), so |x| and x·x are largest

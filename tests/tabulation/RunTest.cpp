@@ -29,11 +29,12 @@ workers::WorkerPool& fourThreads() {
 
 // The index of the first x that differs from the chain walked link by link,
 // or count.
-std::size_t firstDifference(double x0, long double step, std::size_t count, std::size_t partPoints) {
+std::size_t firstDifference(double x0, long double step, std::size_t count, std::size_t partPoints,
+                            std::size_t planCapacity = tabulation::detail::kPlanCapacity) {
   std::vector<double> expected(count), actual(count);
   expected[0] = actual[0] = x0;
   tabulation::detail::walkChain(expected.data(), count, step);
-  tabulation::detail::fillX(actual.data(), count, step, &fourThreads(), partPoints);
+  tabulation::detail::fillX(actual.data(), count, step, &fourThreads(), partPoints, planCapacity);
   for (std::size_t k = 0; k < count; ++k)
     if (std::bit_cast<std::uint64_t>(expected[k]) != std::bit_cast<std::uint64_t>(actual[k])) return k;
   return count;
@@ -99,6 +100,12 @@ TEST_P(RunMatchesChain, BitForBit) {
     SCOPED_TRACE("parts of " + std::to_string(partPoints));
     EXPECT_EQ(firstDifference(c.x0, c.step, c.count, partPoints), c.count);
   }
+  // A plan of one or two stretches: rounds of plan and fill, each starting
+  // where the last one stopped.
+  for (const std::size_t planCapacity : {std::size_t{1}, std::size_t{2}}) {
+    SCOPED_TRACE("plans of " + std::to_string(planCapacity));
+    EXPECT_EQ(firstDifference(c.x0, c.step, c.count, 500, planCapacity), c.count);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, RunMatchesChain, testing::ValuesIn(kChains),
@@ -125,7 +132,8 @@ TEST(RunMatchesChain, RandomChainsBitForBit) {
     if (!(step > 0)) continue;
     const std::size_t count = static_cast<std::size_t>(uniform(2, 40000));
     SCOPED_TRACE(std::to_string(i));
-    const std::size_t difference = firstDifference(x0, step, count, static_cast<std::size_t>(uniform(1, 5000)));
+    const std::size_t difference = firstDifference(x0, step, count, static_cast<std::size_t>(uniform(1, 5000)),
+                                                   static_cast<std::size_t>(uniform(1, 4)));
     ASSERT_EQ(difference, count) << std::hexfloat << "x0 " << x0 << " step " << step << " count " << count;
   }
 }

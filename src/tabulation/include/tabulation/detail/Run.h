@@ -30,6 +30,10 @@ inline constexpr std::size_t kParallelFrom = std::size_t{1} << 13;
 // threads, of 2^13 points 1.0 ms.
 inline constexpr std::size_t kPartPoints = std::size_t{1} << 13;
 inline constexpr std::size_t kMaxParts = 256;
+// Stretches planned before the parts are filled: a chain has about one a
+// binade that holds 16 points or more, so one plan covers any run up to the
+// cap; a longer one would be done in rounds of a plan each.
+inline constexpr std::size_t kPlanCapacity = 128;
 
 struct RunOptions {
   // The pool to split over; null: the shared pool.
@@ -40,6 +44,8 @@ struct RunOptions {
   // Points per part (at least 1; fewer parts than kMaxParts may make them
   // larger).
   std::size_t partPoints = kPartPoints;
+  // Stretches a plan holds (1 … kPlanCapacity); fewer make more rounds.
+  std::size_t planCapacity = kPlanCapacity;
   // The way before the closed form: x link by link, interleaved with y, on
   // the caller's thread. Same results; kept for comparison.
   bool byChain = false;
@@ -51,8 +57,9 @@ Outcome tabulate(const Inputs& inputs, const numtext::TFormatSettings& settings,
 
 // x[1 … count) of the chain from x[0] without walking it (see
 // Stretches.cpp), the parts over pool (null: on the caller's thread only),
-// partPoints points a part. No allocation.
+// partPoints points a part, in rounds of at most planCapacity stretches
+// (clamped to 1 … kPlanCapacity). No allocation.
 void fillX(double* x, std::size_t count, long double step, workers::WorkerPool* pool,
-           std::size_t partPoints = kPartPoints) noexcept;
+           std::size_t partPoints = kPartPoints, std::size_t planCapacity = kPlanCapacity) noexcept;
 
 }  // namespace tabulation::detail
