@@ -202,11 +202,13 @@ ValueRange merged(const ValueRange& earlier, const ValueRange& later) noexcept {
   return {true, std::min(earlier.min, later.min), std::max(earlier.max, later.max)};
 }
 
-// drawableYRange of n points, two lanes at a time: 17% of a 10^7-point run
-// went to the one-at-a-time pass. Equal values are the same bits except 0
-// and −0, where the pass keeps the first met; the lanes lose that order, so
-// a range with a zero end is found again in order.
-ValueRange chunkYRange(const double* x, const double* y, std::size_t n) noexcept {
+}  // namespace
+
+// Two lanes at a time: 17% of a 10^7-point run went to the one-at-a-time
+// pass. Equal values are the same bits except 0 and −0, where the pass
+// keeps the first met; the lanes lose that order, so a range with a zero
+// end is found again in order.
+ValueRange yRangeOf(const double* x, const double* y, std::size_t n) noexcept {
   using numtext::detail::LaneMask;
   using numtext::detail::Lanes;
   constexpr double kInf = __builtin_inf();
@@ -237,6 +239,8 @@ ValueRange chunkYRange(const double* x, const double* y, std::size_t n) noexcept
   return {true, lowest, highest};
 }
 
+namespace {
+
 // Points [lo, hi): x from the plan, then y and its range, a chunk at a time.
 ValueRange fillPart(double* x, double* y, std::size_t lo, std::size_t hi, YOf function,
                     const Plan& plan) noexcept {
@@ -255,7 +259,7 @@ ValueRange fillPart(double* x, double* y, std::size_t lo, std::size_t hi, YOf fu
     } else {
       fillSine(x + a, y + a, b - a);
     }
-    range = merged(range, chunkYRange(x + a, y + a, b - a));
+    range = merged(range, yRangeOf(x + a, y + a, b - a));
   }
   return range;
 }

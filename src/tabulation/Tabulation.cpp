@@ -95,12 +95,11 @@ std::int64_t lastIndex(long double start, long double end, long double step, lon
   return std::max<std::int64_t>(n, 0);
 }
 
-// The way before the closed form, kept for comparison: each fill function
-// gets x[0] set and writes x[1..count) and y[0..count). The chain is bound
-// by the latency of the x87 sum and the store that rounds it to double
-// (about 6.3 ns a link here); the work on y is independent of it and fills
-// that wait.
-
+// The chain walked link by link with y beside it: the way for runs too
+// small to split and for one CPU. Each fill function gets x[0] set and
+// writes x[1..count) and y[0..count). The chain is bound by the latency of
+// the x87 sum and the store that rounds it to double (about 6.3 ns a link
+// here); the work on y is independent of it and fills that wait.
 void fillSquare(double* x, double* y, std::size_t count, long double step) {
   for (std::size_t k = 1; k < count; ++k) {
     x[k] = nextX(step, x[k - 1]);
@@ -199,7 +198,7 @@ Outcome detail::tabulate(const Inputs& in, const numtext::TFormatSettings& setti
         case Function::Square: fillSquare(x.data(), y.data(), count, step); break;
         case Function::Sine: fillSine(x.data(), y.data(), count, step); break;
       }
-      yRange = drawableYRange(x.data(), y.size() ? y.data() : nullptr, count);
+      if (function != Function::None) yRange = detail::yRangeOf(x.data(), y.data(), count);
     } else {
       yRange = detail::fillPoints(x.data(), y.data(), count, step, function, pool, options.partPoints,
                                     options.planCapacity);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
@@ -138,6 +139,48 @@ TEST(RunMatchesChain, RandomChainsBitForBit) {
   }
 }
 
+struct RangeCase {
+  const char* name;
+  std::vector<double> x, y;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class YRange : public testing::TestWithParam<RangeCase> {};
+
+// Two at a time gives what one pass in order gives: the points with a
+// non-finite x or y left out, the first of 0 and −0 kept.
+TEST_P(YRange, SameAsOnePassInOrder) {
+  const RangeCase& c = GetParam();
+  const tabulation::ValueRange expected = tabulation::drawableYRange(c.x.data(), c.y.data(), c.x.size());
+  const tabulation::ValueRange range = tabulation::detail::yRangeOf(c.x.data(), c.y.data(), c.x.size());
+  ASSERT_EQ(range.found, expected.found);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(range.min), std::bit_cast<std::uint64_t>(expected.min));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(range.max), std::bit_cast<std::uint64_t>(expected.max));
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+const RangeCase kRanges[] = {
+    {"NoPoints", {}, {}},
+    {"OnePoint", {1}, {-2}},
+    {"OddCount", {1, 2, 3}, {5, -1, 7}},
+    {"InfiniteYLeftOut", {1, 2, 3, 4}, {kInf, 3, -kInf, 2}},
+    {"NaNYLeftOut", {1, 2, 3}, {kNaN, 3, kNaN}},
+    {"InfiniteOrNaNXLeftOut", {kInf, kNaN, 3, -kInf}, {100, -100, 1, -50}},
+    {"NothingFinite", {kInf, 1}, {1, kNaN}},
+    {"ZeroThenMinusZeroLowest", {1, 2, 3, 4}, {0.0, 5, -0.0, 1}},
+    {"MinusZeroThenZeroLowest", {1, 2, 3, 4}, {-0.0, 5, 0.0, 1}},
+    {"MinusZeroThenZeroHighest", {1, 2, 3, 4, 5}, {-3, -0.0, -1, 0.0, -2}},
+    {"ZeroesInTheTail", {1, 2, 3}, {2, -0.0, 0.0}},
+    // The zeroes in different lanes, the first one in the first lane.
+    {"ZeroFirstMinusZeroInTheOtherLane", {1, 2, 3, 4}, {0.0, 5, 5, -0.0}},
+    {"MinusZeroFirstZeroInTheOtherLaneHighest", {1, 2, 3, 4}, {-0.0, -5, -5, 0.0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, YRange, testing::ValuesIn(kRanges),
+                         [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
 void expectSameOutcome(const Outcome& chain, const Outcome& run) {
   ASSERT_EQ(run.error, chain.error);
   if (chain.error != DataError::None) return;
@@ -152,11 +195,13 @@ void expectSameOutcome(const Outcome& chain, const Outcome& run) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(b.y()[k]), std::bit_cast<std::uint64_t>(a.y()[k])) << "y of " << k;
     }
   }
-  const tabulation::ValueRange& ra = a.yRange();
-  const tabulation::ValueRange& rb = b.yRange();
-  ASSERT_EQ(rb.found, ra.found);
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(rb.min), std::bit_cast<std::uint64_t>(ra.min));
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(rb.max), std::bit_cast<std::uint64_t>(ra.max));
+  // Both against the one pass in order over the points.
+  const tabulation::ValueRange expected = tabulation::drawableYRange(a.x(), a.y(), a.size());
+  for (const tabulation::ValueRange& range : {a.yRange(), b.yRange()}) {
+    ASSERT_EQ(range.found, expected.found);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(range.min), std::bit_cast<std::uint64_t>(expected.min));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(range.max), std::bit_cast<std::uint64_t>(expected.max));
+  }
 }
 
 Outcome byChain(const tabulation::Inputs& inputs, char separator) {
