@@ -2,9 +2,10 @@
 //
 // The chain is x_{k+1} = RN53(RN64(step + x_k)): the sum is formed exactly,
 // rounded to the 64-bit significand of extended, then to the 53 bits of a
-// double, both to nearest with ties to even. Its latency bounds a run; the
-// rule below gives the same bits from k alone over long stretches, so the
-// points can be split over threads.
+// double, both to nearest with ties to even (the mode the program runs in;
+// round(T) below is taken in it too). Its latency bounds a run; the rule
+// below gives the same bits from k alone over long stretches, so the points
+// can be split over threads.
 //
 // The rule. Let x_k be a normal double, x_k = ±m·u with m an integer in
 // [2^52, 2^53) and u = 2^(e−52) the ulp of its binade [2^e, 2^(e+1)). Both
@@ -46,7 +47,7 @@
 //
 // Where the rule does not apply, the links are walked: zero and subnormal
 // x (where the extended grid of the sum depends on the sum's own binade),
-// a step as large as half of x (|T| >= 2^62; the rule would cover a link or
+// a step of 2^(e−1) or more (|T| >= 2^62; the rule would cover a link or
 // two), the first link of a tie from an odd m, and the links where x
 // crosses a power of two or zero. Stretches shorter than kMinStretch are
 // walked too, which gives the same bits.
