@@ -32,13 +32,24 @@ unsigned availableCpus() noexcept {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// ThreadSanitizer refuses to create threads with stacks this small.
+#if defined(__GLIBC__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if !__has_feature(thread_sanitizer)
+#define WORKERS_SMALL_STACKS 1
+#endif
+#else
+#define WORKERS_SMALL_STACKS 1
+#endif
+#endif
+
 // Sets the default stack size of threads created from now on, and puts the
 // previous default back when it goes out of scope: std::thread has no
 // attributes of its own. Does nothing where the C library cannot.
 class SmallStacks {
  public:
   SmallStacks() noexcept {
-#if defined(__GLIBC__)
+#if defined(WORKERS_SMALL_STACKS)
     if (pthread_getattr_default_np(&previous_) != 0) return;
     pthread_attr_t small;
     if (pthread_getattr_default_np(&small) != 0) return;
@@ -48,7 +59,7 @@ class SmallStacks {
 #endif
   }
   ~SmallStacks() {
-#if defined(__GLIBC__)
+#if defined(WORKERS_SMALL_STACKS)
     if (changed_) pthread_setattr_default_np(&previous_);
     pthread_attr_destroy(&previous_);
 #endif
@@ -57,7 +68,7 @@ class SmallStacks {
   SmallStacks& operator=(const SmallStacks&) = delete;
 
  private:
-#if defined(__GLIBC__)
+#if defined(WORKERS_SMALL_STACKS)
   pthread_attr_t previous_{};
 #endif
   bool changed_ = false;
