@@ -7,6 +7,11 @@
 //   double, each one above the last; y = x*x in extended rounded to double,
 //   or within one unit in the last place of sin x correctly rounded (MPFR),
 //   or absent; at most kMaxPoints points.
+// The run is also made the old way, by walking the chain, and split over a
+// pool of four threads in parts and plans of sizes drawn from the input (a
+// plan of up to four stretches, so that the runs take rounds): all three
+// must agree on the error and on every bit of every x and y and of the
+// y range.
 // A result where the rules call for an error, or an error where they call for
 // a result, aborts with the input described. Hangs are caught by libFuzzer's
 // -timeout.
@@ -26,8 +31,11 @@
 #include <string_view>
 
 #include "MpfrReference.h"
+#include "numtext/SineKernel.h"
 #include "numtext/StrToFloat.h"
 #include "tabulation/Tabulation.h"
+#include "tabulation/detail/Run.h"
+#include "workers/WorkerPool.h"
 
 namespace {
 
@@ -170,6 +178,19 @@ void checkResult(const Case& c, const Expectation& e, const tabulation::Points& 
   }
 }
 
+bool sameOutcome(const tabulation::Outcome& a, const tabulation::Outcome& b) {
+  if (a.error != b.error || (a.points == nullptr) != (b.points == nullptr)) return false;
+  if (!a.points) return true;
+  const tabulation::Points& p = *a.points;
+  const tabulation::Points& q = *b.points;
+  if (p.size() != q.size() || p.hasY() != q.hasY() || p.colour() != q.colour()) return false;
+  if (std::memcmp(p.x(), q.x(), p.size() * sizeof(double)) != 0) return false;
+  if (p.hasY() && std::memcmp(p.y(), q.y(), p.size() * sizeof(double)) != 0) return false;
+  const tabulation::ValueRange& r = p.yRange();
+  const tabulation::ValueRange& s = q.yRange();
+  return r.found == s.found && sameBits(r.min, s.min) && sameBits(r.max, s.max);
+}
+
 // FNV-1a.
 std::uint64_t inputHash(const std::uint8_t* data, std::size_t size) {
   std::uint64_t h = 0xcbf29ce484222325u;
@@ -202,13 +223,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // code that a run of 2^20 does not; mutations of the large seeds make such
   // runs all the time (tried: 1 500 inputs in 30 s with them, 40 000 without).
   // One in eight is run, chosen by the input's hash, so an input always
-  // behaves the same when replayed.
-  if (e.verdict != Verdict::Fail && e.points > (std::size_t{1} << 20) && inputHash(data, size) % 8 != 0)
+  // behaves the same when replayed. Not those with sines beyond the fast
+  // reduction: instrumented, millions of them took 85 s for the three runs
+  // below (a run of 2^20 reaches that code as well).
+  const bool largeSines =
+      c.function == 1 && std::max(std::fabs(e.start), std::fabs(e.start + static_cast<long double>(e.points) * e.step)) >
+                             static_cast<long double>(numtext::detail::kSineFastLimit);
+  if (e.verdict != Verdict::Fail && e.points > (std::size_t{1} << 20) && (inputHash(data, size) % 8 != 0 || largeSines))
     return 0;
 
   tabulation::Inputs in{c.start, c.end, c.step, c.function, c.colour};
   numtext::TFormatSettings settings{c.sep};
   tabulation::Outcome out = tabulation::tabulate(in, settings);
+
+  static workers::WorkerPool pool(4);
+  tabulation::detail::RunOptions chainOptions;
+  chainOptions.byChain = true;
+  tabulation::detail::RunOptions splitOptions;
+  splitOptions.pool = &pool;
+  splitOptions.parallelFrom = 0;
+  splitOptions.partPoints = 1 + inputHash(data, size) % 5000;
+  splitOptions.planCapacity = 1 + inputHash(data, size) / 5000 % 4;
+  const tabulation::Outcome byChain = tabulation::detail::tabulate(in, settings, chainOptions);
+  if (!sameOutcome(out, byChain)) fail("the run differs from the chain walked link by link", c, out.error);
+  if (!sameOutcome(tabulation::detail::tabulate(in, settings, splitOptions), byChain))
+    fail("the run split over four threads differs from the chain", c, out.error);
   if ((out.points == nullptr) != (out.error != tabulation::DataError::None))
     fail("points and error disagree", c, out.error);
 

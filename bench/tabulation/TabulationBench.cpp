@@ -1,7 +1,9 @@
-// Full runs against the floor they cannot beat: the bare chain of extended
-// sums rounded to double. Run pinned to two cores, as on the build machine:
-//   taskset -c 0,1 tabulation_bench --benchmark_repetitions=5
+// Full runs against the bare chain of extended sums rounded to double,
+// walked link by link: the way x was computed before its closed form, and
+// the floor of that way. Run pinned, on four cores and on one:
+//   taskset -c 0-3 tabulation_bench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
+//   taskset -c 0 tabulation_bench ...
 // ns_per_point is the run's time per point; vs_chain divides it by the bare
 // chain over the same number of points, timed just before the run (median of
 // five) so that both see the same machine load.
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "tabulation/Tabulation.h"
+#include "tabulation/detail/Run.h"
 
 namespace {
 
@@ -99,10 +102,52 @@ void BM_RunLargeSine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPoints));
 }
 
+// y = sin x over 0 … 10 as the window's benchmark types it: 101 points by
+// 0,1, 10^6 by 0,00001, 10^7 by 0,000001; other counts from 0 by 0,1.
+// path 0 is the old serial chain, 1 the run as the program makes it, 3 the
+// closed form over the shared pool whatever the count.
+void BM_SineRun(benchmark::State& state) {
+  const std::int64_t points = state.range(0);
+  tabulation::detail::RunOptions options;
+  options.byChain = state.range(1) == 0;
+  if (state.range(1) == 3) options.parallelFrom = 0;
+  std::string step = "0,1";
+  std::string end = std::to_string((points - 1) / 10) + "," + std::to_string((points - 1) % 10);
+  if (points == 1000000) step = "0,00001", end = "9,99999";
+  if (points == 10000000) step = "0,000001", end = "9,999999";
+  const tabulation::Inputs inputs{"0", end, step, 1, 0};
+  const numtext::TFormatSettings settings{','};
+  const double chain = chainNsPerPoint(points);
+  const auto t0 = Clock::now();
+  for (auto _ : state) {
+    const tabulation::Outcome outcome = tabulation::detail::tabulate(inputs, settings, options);
+    if (!outcome.points || outcome.points->size() != static_cast<std::size_t>(points)) {
+      state.SkipWithError("wrong number of points");
+      break;
+    }
+    benchmark::DoNotOptimize(outcome.points->y());
+  }
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  const double nsPerPoint = ns / static_cast<double>(state.iterations()) / static_cast<double>(points);
+  state.counters["ns_per_point"] = nsPerPoint;
+  state.counters["vs_chain"] = nsPerPoint / chain;
+  state.SetItemsProcessed(state.iterations() * points);
+}
+
 BENCHMARK(BM_BareChain)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Run)
     ->ArgNames({"points", "function"})
     ->ArgsProduct({{1000000, 10000000}, {-1, 0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SineRun)
+    ->ArgNames({"points", "path"})
+    ->ArgsProduct({{101, 1000000, 10000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+// Where the closed form and the pool start to pay.
+BENCHMARK(BM_SineRun)
+    ->Name("BM_SineRunThresholds")
+    ->ArgNames({"points", "path"})
+    ->ArgsProduct({{101, 1000, 4000, 8000, 16000, 64000, 256000}, {0, 3}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunLargeSine)->ArgName("exponent")->Arg(10)->Arg(19)->Arg(300)->Unit(benchmark::kMillisecond);
 

@@ -6,10 +6,13 @@
 #include <new>
 
 #include "PageWarmer.h"
+#include "Stretches.h"
 #include "numtext/FloatFault.h"
 #include "numtext/MathOps.h"
 #include "numtext/SineKernel.h"
 #include "numtext/StrToFloat.h"
+#include "tabulation/detail/Run.h"
+#include "workers/WorkerPool.h"
 
 namespace tabulation {
 
@@ -40,7 +43,9 @@ ValueRange drawableYRange(const double* x, const double* y, std::size_t n) noexc
 
 namespace {
 
-enum class Function { None, Square, Sine };
+using detail::nextX;
+using detail::square;
+using Function = detail::YOf;
 
 // With no entry selected there is no function, so no y at all: the table
 // leaves the y cells empty and the graph draws no line, rather than showing
@@ -90,22 +95,11 @@ std::int64_t lastIndex(long double start, long double end, long double step, lon
   return std::max<std::int64_t>(n, 0);
 }
 
-// One link of the chain: step + x formed in extended, rounded to double.
-inline double nextX(long double step, double x) { return static_cast<double>(step + x); }
-
-// x·x formed in extended, rounded to double (not the same as the double
-// product: the two roundings differ in about one case in two thousand).
-inline double square(double x) { return static_cast<double>(static_cast<long double>(x) * x); }
-
-// Each fill function gets x[0] set and writes x[1..count) and y[0..count).
-// The chain is bound by the latency of the x87 sum and the store that rounds
-// it to double (about 6.3 ns a link here); the work on y is independent of
-// it and fills that wait.
-
-void fillX(double* x, std::size_t count, long double step) {
-  for (std::size_t k = 1; k < count; ++k) x[k] = nextX(step, x[k - 1]);
-}
-
+// The chain walked link by link with y beside it: the way for runs too
+// small to split and for one CPU. Each fill function gets x[0] set and
+// writes x[1..count) and y[0..count). The chain is bound by the latency of
+// the x87 sum and the store that rounds it to double (about 6.3 ns a link
+// here); the work on y is independent of it and fills that wait.
 void fillSquare(double* x, double* y, std::size_t count, long double step) {
   for (std::size_t k = 1; k < count; ++k) {
     x[k] = nextX(step, x[k - 1]);
@@ -161,6 +155,10 @@ DataError dataErrorOf(numtext::FloatFaultRule rule) {
 // instead of showing part of this one. The checks run in the order the
 // header states.
 Outcome tabulate(const Inputs& in, const numtext::TFormatSettings& settings) {
+  return detail::tabulate(in, settings, detail::RunOptions{});
+}
+
+Outcome detail::tabulate(const Inputs& in, const numtext::TFormatSettings& settings, const RunOptions& options) {
   using namespace numtext;
   try {
     const long double end = StrToFloat(in.endText, settings);
@@ -182,12 +180,28 @@ Outcome tabulate(const Inputs& in, const numtext::TFormatSettings& settings) {
     const Function function = functionOf(in.functionIndex);
     PointArray x(count);
     PointArray y(function == Function::None ? 0 : count);
-    const detail::PageWarmer warmer(x.data(), y.data(), count);
     x.data()[0] = x0;
-    switch (function) {
-      case Function::None: fillX(x.data(), count, step); break;
-      case Function::Square: fillSquare(x.data(), y.data(), count, step); break;
-      case Function::Sine: fillSine(x.data(), y.data(), count, step); break;
+    // The closed form pays only split over threads: on one thread the chain
+    // interleaved with the sine is faster (10^7 sines: 148 ms against 166).
+    workers::WorkerPool* pool = nullptr;
+    if (!options.byChain && count >= options.parallelFrom) {
+      pool = options.pool ? options.pool : &workers::WorkerPool::shared();
+      if (pool->width() == 1) pool = nullptr;
+    }
+    ValueRange yRange;
+    if (!pool) {
+      // Helps the chain only: with a second CPU it saved 2.3 ms of 16.6 at
+      // 10^6 sines; beside the closed form's parts it cost 1.8 ms of 5.9.
+      const detail::PageWarmer warmer(x.data(), y.data(), count);
+      switch (function) {
+        case Function::None: detail::walkChain(x.data(), count, step); break;
+        case Function::Square: fillSquare(x.data(), y.data(), count, step); break;
+        case Function::Sine: fillSine(x.data(), y.data(), count, step); break;
+      }
+      if (function != Function::None) yRange = detail::yRangeOf(x.data(), y.data(), count);
+    } else {
+      yRange = detail::fillPoints(x.data(), y.data(), count, step, function, pool, options.partPoints,
+                                    options.planCapacity);
     }
 
     // x only grows (step > 0 whenever count > 1), so |x| and x·x are largest
@@ -199,7 +213,6 @@ Outcome tabulate(const Inputs& in, const numtext::TFormatSettings& settings) {
     if (std::isinf(xs[count - 1])) return refused(DataError::Overflow);
     if (count > 1 && xs[count - 1] == xs[count - 2]) return refused(DataError::StepTooSmall);
 
-    const ValueRange yRange = drawableYRange(xs, y.size() ? y.data() : nullptr, count);
     return {std::make_shared<const Points>(std::move(x), std::move(y), colourOf(in.colourIndex), yRange),
             DataError::None};
   } catch (const ConversionError&) {

@@ -98,6 +98,20 @@ TEST(TabulationOutOfMemory, EveryAllocationFailingInTurn_OutOfMemory) {
   }
 }
 
+// The shared pool starts its threads at the first run large enough to be
+// split, after the result's arrays are allocated; when the first thread's
+// allocation fails the pool has none, and the run goes on on the caller's
+// thread. Must come before any other test that starts the pool.
+TEST(TabulationOutOfMemory, PoolThreadFailingToStart_RunStillSucceeds) {
+  gAllocationsBeforeFailure = 2;  // x, y, then the first thread's state
+  const Outcome outcome = runDisarmedAfter({"0", "9999,9", "0,1", 1, 0});
+  ASSERT_EQ(outcome.error, DataError::None);
+  ASSERT_EQ(outcome.points->size(), 100000u);
+  double x = 0;
+  for (std::size_t k = 0; k < outcome.points->size(); ++k, x = static_cast<double>(0.1L + x))
+    ASSERT_EQ(outcome.points->x()[k], x) << k;
+}
+
 // 8 bytes a point for x, 8 more for y with a function, no slack, nothing
 // else of that size; below and above the size where arrays get huge pages.
 TEST(TabulationAllocation, ResultArraysOnly) {

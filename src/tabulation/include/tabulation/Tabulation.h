@@ -119,7 +119,10 @@ struct Outcome {
 // Runs the whole computation. Never throws: every failure, memory exhaustion
 // included, comes back as an Outcome with an error and no points. Allocates
 // the result's arrays only (16 bytes a point with a function, 8 without,
-// plus the shared block).
+// plus the shared block); the first run large enough to be split also starts
+// the shared worker pool (workers::WorkerPool), whose threads the run goes
+// on without if they cannot be created. The result does not depend on how
+// the run is split.
 //
 // The texts are read as extended values; span = end − start and quotient =
 // span / step in extended, Trunc(quotient) must fit 64 bits. The points are

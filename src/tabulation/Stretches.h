@@ -1,0 +1,29 @@
+#pragma once
+// Private to the tabulation module.
+
+#include <cstddef>
+
+#include "tabulation/Tabulation.h"
+#include "tabulation/detail/Run.h"
+
+namespace workers {
+class WorkerPool;
+}
+
+namespace tabulation::detail {
+
+enum class YOf { None, Square, Sine };
+
+// x·x formed in extended, rounded to double (not the same as the double
+// product: the two roundings differ in about one case in two thousand).
+inline double square(double x) { return static_cast<double>(static_cast<long double>(x) * x); }
+
+// x[0] is set. Writes x[1 … count) as the chain gives them, y[0 … count)
+// (for YOf::None y is not touched and may be null) and returns the y range
+// of the points (drawableYRange's). The parts run over pool, null: all on
+// the caller's thread; planCapacity as for fillX. No allocation.
+ValueRange fillPoints(double* x, double* y, std::size_t count, long double step, YOf function,
+                      workers::WorkerPool* pool, std::size_t partPoints,
+                      std::size_t planCapacity = kPlanCapacity) noexcept;
+
+}  // namespace tabulation::detail
