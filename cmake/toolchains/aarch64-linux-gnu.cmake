@@ -2,7 +2,7 @@
 # the arm64 builds of Qt and GoogleTest (scripts/install-deps cross).
 #   cmake -S . -B build-aarch64 --toolchain cmake/toolchains/aarch64-linux-gnu.cmake \
 #     -DBUILD_TESTING=ON -DFUNCTAB_BENCH=OFF
-# The tests run under qemu-aarch64 with the arm64 libraries as its root.
+# The tests run under qemu-aarch64 on the system's arm64 libraries.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
@@ -18,4 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Qt's code generators (moc, uic, rcc) are the build machine's.
 set(QT_HOST_PATH /usr CACHE PATH "")
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# The root, not the cross compiler's /usr/aarch64-linux-gnu: that loader with
+# the C library of libc6:arm64 (a Qt dependency, a later 2.36 build) hangs
+# the first thread a program starts.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)

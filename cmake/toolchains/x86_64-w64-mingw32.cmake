@@ -20,5 +20,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(FUNCTAB_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "")
 get_filename_component(_functab_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
-# One Wine prefix a build, made on the first run.
+# One Wine prefix a build, made when the build is configured.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${_functab_root}/scripts/wine-run" "${CMAKE_BINARY_DIR}/wine")
+set(FUNCTAB_EMULATOR_PREPARE "${_functab_root}/scripts/wine-run" --prepare "${CMAKE_BINARY_DIR}/wine")
