@@ -22,3 +22,5 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
 # the C library of libc6:arm64 (a Qt dependency, a later 2.36 build) hangs
 # the first thread a program starts.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)
+# CPack would otherwise name the package after this machine (dpkg's amd64).
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
