@@ -21,6 +21,12 @@ printf '%s\n' "$absent_b" >"$work/lists/tests.txt"
 printf 'C.UTF-8\n%s\n' "$absent_locale" >"$work/lists/tests.locales"
 mkdir "$work/installed"
 printf 'dpkg\n' >"$work/installed/program.txt"
+# A set that needs a foreign architecture dpkg does not know yet.
+absent_arch=xx-test-arch
+mkdir "$work/arch"
+cp "$work/lists/program.txt" "$work/arch/"
+printf '%s\n' "$absent_b" >"$work/arch/cross.txt"
+printf '# comment\n%s\n' "$absent_arch" >"$work/arch/cross.arch"
 
 # The real tools install-deps uses, and nothing else (no sudo, unless a case
 # adds its fake one).
@@ -45,7 +51,18 @@ cat >"$bin/fake-sudo" <<'EOF'
 #!/bin/sh
 exec "$@"
 EOF
-chmod 755 "$bin/apt-get" "$bin/fake-sudo"
+# A fake dpkg: knows no foreign architecture and says what it was asked to
+# add.
+cat >"$bin/dpkg" <<'EOF'
+#!/bin/sh
+case $1 in
+  --print-architecture) echo amd64 ;;
+  --print-foreign-architectures) ;;
+  --add-architecture) echo "fake dpkg $*" ;;
+  *) exit 2 ;;
+esac
+EOF
+chmod 755 "$bin/apt-get" "$bin/fake-sudo" "$bin/dpkg"
 
 if [ "$(id -u)" -eq 0 ]; then
   unprivileged="$(command -v setpriv) --reuid=65534 --regid=65534 --clear-groups"
@@ -108,6 +125,23 @@ run "$work/lists" yes 100 100 program
 c=update_and_install_fail
 check $c '[ "$status" -ne 0 ]' "exits non-zero"
 check $c "has_text \"failed after 'apt-get update' had failed\"" "the failure names the failed update"
+
+# ---- a set that needs a foreign architecture ----
+run "$work/arch" no 0 0 cross
+c=arch_no_sudo
+check $c '[ "$status" -ne 0 ]' "exits non-zero"
+check $c 'printf "%s\n" "$out" | sed -n 2p | grep -qxF "dpkg --add-architecture $absent_arch"' \
+  "prints the command that adds the architecture, before the update and the install"
+check $c '! has_text "fake dpkg"' "changes nothing"
+
+run "$work/arch" yes 0 0 cross
+c=arch_added
+check $c '[ "$status" -eq 0 ]' "exits 0"
+check $c 'printf "%s\n" "$out" | grep "^fake " | head -n 2 | tr "\n" "|" | grep -qxF "fake dpkg --add-architecture $absent_arch|fake apt-get update -qq|"' \
+  "adds the architecture, then updates the package lists"
+
+run "$work/arch" yes 0 0 tests
+check arch_other_sets '! has_text "add-architecture"' "another set leaves the architectures alone"
 
 # ---- an unknown set ----
 run "$work/lists" no 0 0 no-such-set

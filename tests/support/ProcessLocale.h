@@ -12,9 +12,15 @@ namespace testsupport {
 
 // True when the C library can load `name` (for example "ru_RU.UTF-8").
 inline bool localeInstalled(const char* name) {
+#if defined(_WIN32)
+  _locale_t loaded = _create_locale(LC_ALL, name);
+  if (!loaded) return false;
+  _free_locale(loaded);
+#else
   locale_t loaded = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
   if (!loaded) return false;
   freelocale(loaded);
+#endif
   return true;
 }
 
