@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BareChain.h"
 #include "tabulation/Tabulation.h"
 #include "tabulation/detail/Run.h"
 
@@ -22,28 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[gnu::noinline]] double bareChain(double x, long double step, std::int64_t links) {
-  for (std::int64_t k = 0; k < links; ++k) x = static_cast<double>(step + x);
-  return x;
-}
-
-// The start goes through DoNotOptimize so that the call is made every time.
-double chainFromZero(std::int64_t links) {
-  double start = 0.0;
-  benchmark::DoNotOptimize(start);
-  return bareChain(start, 0.1L, links);
-}
-
-double chainNsPerPoint(std::int64_t points) {
-  std::vector<double> ns;
-  for (int i = 0; i < 5; ++i) {
-    const auto t0 = Clock::now();
-    benchmark::DoNotOptimize(chainFromZero(points - 1));
-    ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / points);
-  }
-  std::sort(ns.begin(), ns.end());
-  return ns[ns.size() / 2];
-}
+using benchsupport::chainFromZero;
+using benchsupport::chainNsPerPoint;
 
 void BM_BareChain(benchmark::State& state) {
   const std::int64_t points = state.range(0);

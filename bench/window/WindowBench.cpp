@@ -9,10 +9,12 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "BareChain.h"
 #include "ProcessStatus.h"
 #include "Unit1.h"
 #include "numtext/FormatSettings.h"
@@ -101,9 +103,12 @@ BENCHMARK(BM_MemoryAt10MPoints)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The keystroke's run, then the event loop's repaint of what it dirtied
 // (the edit box, the table's cells and the chart) as the user would see it.
+// vs_chain: the keystroke's time over the bare chain's for as many points.
 void BM_EditToRepaintedWindow(benchmark::State& state) {
   const long points = state.range(0);
   prepare(points);
+  const double chainNs = benchsupport::chainNsPerPoint(std::labs(points)) * static_cast<double>(std::labs(points));
+  const auto t0 = std::chrono::steady_clock::now();
   const auto before = Form1->Series1->Count();
   PaintCounter paints;
   bool up = false;
@@ -117,6 +122,8 @@ void BM_EditToRepaintedWindow(benchmark::State& state) {
       QCoreApplication::processEvents();
     allPainted = allPainted && paints.table > table && paints.chart > chart;
   }
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  state.counters["vs_chain"] = ns / static_cast<double>(state.iterations()) / chainNs;
   state.counters["points"] = static_cast<double>(before);
   if (Form1->Series1->Count() + 1 < before) state.SkipWithError("the edit did not keep the point count");
   if (!allPainted) state.SkipWithError("an edit did not repaint both the table and the chart");
