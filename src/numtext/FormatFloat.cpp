@@ -190,14 +190,6 @@ inline ExtendedBits bitsOf(long double value) noexcept {
   return bits;
 }
 
-long double fromBits(ExtendedBits bits) noexcept {
-  long double value = 0;
-  std::memcpy(&value, &bits.significand, sizeof bits.significand);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &bits.signAndExponent,
-              sizeof bits.signAndExponent);
-  return value;
-}
-
 // A normal value of 1E18 or more.
 int writeGeneral(ExtendedBits bits, char separator, char* out) noexcept {
   const bool negative = (bits.signAndExponent >> 15) != 0;
@@ -206,8 +198,7 @@ int writeGeneral(ExtendedBits bits, char separator, char* out) noexcept {
   detail::Decimal18 r18;
   if (e2 > detail::kMaxQuickBinaryExponent ||
       !detail::roundTo18DigitsQuick(bits.significand, e2, r18)) {
-    r18 = detail::roundTo18Digits(
-        fromBits({bits.significand, static_cast<std::uint16_t>(biased)}));
+    r18 = detail::roundTo18Digits(bits.significand, e2);
   }
   return detail::writeGeneralForm(negative, r18, separator, out);
 }
