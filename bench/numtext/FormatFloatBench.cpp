@@ -10,7 +10,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <cmath>
 #include <random>
 #include <string>
@@ -60,7 +59,7 @@ void formatFixed2ExtendedBench(benchmark::State& state, const Band& band) {
   char text[numtext::kMaxFixed2Length];
   std::size_t i = 0;
   for (auto _ : state) {
-    int n = numtext::formatFixed2(static_cast<long double>(values[i++ & 4095]), ',', text);
+    int n = numtext::formatFixed2(numtext::extendedFromDouble(values[i++ & 4095]), ',', text);
     benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(text);
   }
@@ -71,7 +70,7 @@ void formatFloatBench(benchmark::State& state, const Band& band) {
   const numtext::TFormatSettings settings{','};
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string s = numtext::FormatFloat("0.00", static_cast<long double>(values[i++ & 4095]), settings);
+    std::string s = numtext::FormatFloat("0.00", numtext::extendedFromDouble(values[i++ & 4095]), settings);
     benchmark::DoNotOptimize(s);
   }
 }
@@ -80,13 +79,10 @@ void formatFloatBench(benchmark::State& state, const Band& band) {
 // 18-digit reduction takes the exact big-integer path.
 void formatFixed2BeyondDoubleBench(benchmark::State& state) {
   std::mt19937_64 rng(12345);
-  std::vector<long double> values(4096);
+  std::vector<numtext::Extended> values(4096);
   for (auto& v : values) {
     const auto exponent = static_cast<std::uint16_t>(16383 + 1101 + rng() % (16383 - 1101 + 1));
-    const std::uint64_t m = rng() | (std::uint64_t{1} << 63);
-    std::memset(&v, 0, sizeof v);
-    std::memcpy(&v, &m, 8);
-    std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &exponent, 2);
+    v = numtext::extendedFromBits({rng() | (std::uint64_t{1} << 63), exponent});
   }
   char text[numtext::kMaxFixed2Length];
   std::size_t i = 0;

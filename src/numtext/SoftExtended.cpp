@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "SoftExtendedRounding.h"
+#include "ExtendedRounding.h"
 #include "numtext/FloatFault.h"
 #include "numtext/SoftExtendedFault.h"
 

@@ -18,7 +18,6 @@
 #include <utility>
 
 #include "numtext/FloatFault.h"
-#include "numtext/MathOps.h"
 #include "numtext/SoftExtended.h"
 #include "numtext/SoftExtendedFault.h"
 
@@ -153,6 +152,39 @@ inline Outcome soft(Op op, SoftExtended a, SoftExtended b) {
   return {};
 }
 
+// The fault rules of FloatFault.h and Trunc's, on the unit's own long double:
+// the reference whichever type the core's Extended is.
+namespace x87 {
+[[noreturn]] inline void fault(numtext::FloatFaultRule rule) { throw numtext::FloatFault(rule); }
+inline long double judged(long double a, long double b, long double result) {
+  if (std::isnan(a) || std::isnan(b) || std::isnan(result)) fault(numtext::FloatFaultRule::InvalidOperation);
+  if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) fault(numtext::FloatFaultRule::Overflow);
+  return result;
+}
+inline long double checkedAdd(long double a, long double b) { return judged(a, b, a + b); }
+inline long double checkedSub(long double a, long double b) { return judged(a, b, a - b); }
+inline long double checkedMul(long double a, long double b) { return judged(a, b, a * b); }
+inline long double checkedDiv(long double a, long double b) {
+  if (std::isnan(a) || std::isnan(b)) fault(numtext::FloatFaultRule::InvalidOperation);
+  if (b == 0) {
+    if (a == 0) fault(numtext::FloatFaultRule::InvalidOperation);
+    if (std::isfinite(a)) fault(numtext::FloatFaultRule::DivisionByZero);
+  }
+  return judged(a, b, a / b);
+}
+inline double checkedToDouble(long double v) {
+  if (std::isnan(v)) fault(numtext::FloatFaultRule::InvalidOperation);
+  const double d = static_cast<double>(v);
+  if (std::isinf(d) && std::isfinite(v)) fault(numtext::FloatFaultRule::Overflow);
+  return d;
+}
+inline std::int64_t Trunc(long double v) {
+  constexpr long double kTwo63 = 9223372036854775808.0L;
+  if (!(v >= -kTwo63 && v < kTwo63)) fault(numtext::FloatFaultRule::InvalidOperation);
+  return static_cast<std::int64_t>(v);
+}
+}  // namespace x87
+
 inline Outcome hardware(Op op, SoftExtended softA, SoftExtended softB) {
   const long double a = toHardware(softA), b = toHardware(softB);
   const std::uint64_t raw = softA.significand();
@@ -178,12 +210,12 @@ inline Outcome hardware(Op op, SoftExtended softA, SoftExtended softB) {
       return of(static_cast<long double>(opaque));
     }
     case Op::ToDouble: return of(static_cast<double>(a));
-    case Op::Trunc: return guarded([&] { return numtext::Trunc(a); });
-    case Op::CheckedAdd: return guarded([&] { return numtext::checkedAdd(a, b); });
-    case Op::CheckedSub: return guarded([&] { return numtext::checkedSub(a, b); });
-    case Op::CheckedMul: return guarded([&] { return numtext::checkedMul(a, b); });
-    case Op::CheckedDiv: return guarded([&] { return numtext::checkedDiv(a, b); });
-    case Op::CheckedToDouble: return guarded([&] { return numtext::checkedToDouble(a); });
+    case Op::Trunc: return guarded([&] { return x87::Trunc(a); });
+    case Op::CheckedAdd: return guarded([&] { return x87::checkedAdd(a, b); });
+    case Op::CheckedSub: return guarded([&] { return x87::checkedSub(a, b); });
+    case Op::CheckedMul: return guarded([&] { return x87::checkedMul(a, b); });
+    case Op::CheckedDiv: return guarded([&] { return x87::checkedDiv(a, b); });
+    case Op::CheckedToDouble: return guarded([&] { return x87::checkedToDouble(a); });
   }
   return {};
 }

@@ -12,7 +12,7 @@
 #include "MpfrReference.h"
 #include "RandomSeed.h"
 #include "SoftExtendedOracle.h"
-#include "SoftExtendedRounding.h"
+#include "ExtendedRounding.h"
 
 namespace numtext {
 namespace {
