@@ -153,35 +153,37 @@ inline Outcome soft(Op op, SoftExtended a, SoftExtended b) {
 }
 
 // The fault rules of FloatFault.h and Trunc's, on the unit's own long double:
-// the reference whichever type the core's Extended is.
+// the reference whichever type the core's Extended is. It returns the fault
+// rather than throwing it, which halves the cost of the pairs that fault.
 namespace x87 {
-[[noreturn]] inline void fault(numtext::FloatFaultRule rule) { throw numtext::FloatFault(rule); }
-inline long double judged(long double a, long double b, long double result) {
-  if (std::isnan(a) || std::isnan(b) || std::isnan(result)) fault(numtext::FloatFaultRule::InvalidOperation);
-  if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) fault(numtext::FloatFaultRule::Overflow);
-  return result;
+using numtext::FloatFaultRule;
+inline Outcome fault(FloatFaultRule rule) { return {0, 0, rule}; }
+inline Outcome judged(long double a, long double b, long double result) {
+  if (std::isnan(a) || std::isnan(b) || std::isnan(result)) return fault(FloatFaultRule::InvalidOperation);
+  if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) return fault(FloatFaultRule::Overflow);
+  return of(result);
 }
-inline long double checkedAdd(long double a, long double b) { return judged(a, b, a + b); }
-inline long double checkedSub(long double a, long double b) { return judged(a, b, a - b); }
-inline long double checkedMul(long double a, long double b) { return judged(a, b, a * b); }
-inline long double checkedDiv(long double a, long double b) {
-  if (std::isnan(a) || std::isnan(b)) fault(numtext::FloatFaultRule::InvalidOperation);
+inline Outcome checkedAdd(long double a, long double b) { return judged(a, b, a + b); }
+inline Outcome checkedSub(long double a, long double b) { return judged(a, b, a - b); }
+inline Outcome checkedMul(long double a, long double b) { return judged(a, b, a * b); }
+inline Outcome checkedDiv(long double a, long double b) {
+  if (std::isnan(a) || std::isnan(b)) return fault(FloatFaultRule::InvalidOperation);
   if (b == 0) {
-    if (a == 0) fault(numtext::FloatFaultRule::InvalidOperation);
-    if (std::isfinite(a)) fault(numtext::FloatFaultRule::DivisionByZero);
+    if (a == 0) return fault(FloatFaultRule::InvalidOperation);
+    if (std::isfinite(a)) return fault(FloatFaultRule::DivisionByZero);
   }
   return judged(a, b, a / b);
 }
-inline double checkedToDouble(long double v) {
-  if (std::isnan(v)) fault(numtext::FloatFaultRule::InvalidOperation);
+inline Outcome checkedToDouble(long double v) {
+  if (std::isnan(v)) return fault(FloatFaultRule::InvalidOperation);
   const double d = static_cast<double>(v);
-  if (std::isinf(d) && std::isfinite(v)) fault(numtext::FloatFaultRule::Overflow);
-  return d;
+  if (std::isinf(d) && std::isfinite(v)) return fault(FloatFaultRule::Overflow);
+  return of(d);
 }
-inline std::int64_t Trunc(long double v) {
+inline Outcome Trunc(long double v) {
   constexpr long double kTwo63 = 9223372036854775808.0L;
-  if (!(v >= -kTwo63 && v < kTwo63)) fault(numtext::FloatFaultRule::InvalidOperation);
-  return static_cast<std::int64_t>(v);
+  if (!(v >= -kTwo63 && v < kTwo63)) return fault(FloatFaultRule::InvalidOperation);
+  return of(static_cast<std::int64_t>(v));
 }
 }  // namespace x87
 
@@ -210,12 +212,12 @@ inline Outcome hardware(Op op, SoftExtended softA, SoftExtended softB) {
       return of(static_cast<long double>(opaque));
     }
     case Op::ToDouble: return of(static_cast<double>(a));
-    case Op::Trunc: return guarded([&] { return x87::Trunc(a); });
-    case Op::CheckedAdd: return guarded([&] { return x87::checkedAdd(a, b); });
-    case Op::CheckedSub: return guarded([&] { return x87::checkedSub(a, b); });
-    case Op::CheckedMul: return guarded([&] { return x87::checkedMul(a, b); });
-    case Op::CheckedDiv: return guarded([&] { return x87::checkedDiv(a, b); });
-    case Op::CheckedToDouble: return guarded([&] { return x87::checkedToDouble(a); });
+    case Op::Trunc: return x87::Trunc(a);
+    case Op::CheckedAdd: return x87::checkedAdd(a, b);
+    case Op::CheckedSub: return x87::checkedSub(a, b);
+    case Op::CheckedMul: return x87::checkedMul(a, b);
+    case Op::CheckedDiv: return x87::checkedDiv(a, b);
+    case Op::CheckedToDouble: return x87::checkedToDouble(a);
   }
   return {};
 }
