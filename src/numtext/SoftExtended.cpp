@@ -112,6 +112,98 @@ SoftExtended rounded(Uint128 m, std::int64_t exponent, bool sticky, bool negativ
   return r.overflow ? signedInfinity(negative) : r.value;
 }
 
+// The common case in few instructions: normal operands whose result is
+// normal. Each returns false, leaving result alone, for anything else, which
+// then takes the general path above; both paths round the same exact value
+// the same way, so they agree wherever both apply.
+bool isNormal(SoftExtended v) {
+  const unsigned e = v.biasedExponent();
+  return e - 1 < kMaxBiasedFinite && (v.significand() & SoftExtended::kIntegerBit) != 0;
+}
+
+// sig (integer bit set) plus a fraction rem / 2^64 of its last bit (more than
+// rem when sticky), rounded to nearest, ties to even, at biased exponent
+// biased; false when the result is not a finite normal.
+bool packNormal(std::uint64_t sig, std::uint64_t rem, bool sticky, std::int64_t biased, bool negative,
+                SoftExtended& result) {
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  // Below the normal range the last bit is a fixed weight, not the 64th.
+  if (biased < 1) return false;
+  if (rem > kHalf || (rem == kHalf && (sticky || (sig & 1) != 0))) {
+    if (++sig == 0) {
+      sig = SoftExtended::kIntegerBit;
+      ++biased;
+    }
+  }
+  if (biased > kMaxBiasedFinite) return false;
+  result = SoftExtended::fromBits(sig, static_cast<std::uint16_t>(biased | (negative ? kSignBit : 0)));
+  return true;
+}
+
+bool quickAdd(SoftExtended a, SoftExtended b, SoftExtended& result) {
+  if (!isNormal(a) || !isNormal(b)) return false;
+  // Operand order and sign are data, not patterns a branch predictor
+  // learns: selected without branches (measured 26 ns a sum with them,
+  // random signs).
+  const Uint128 keyA = static_cast<Uint128>(a.biasedExponent()) << 64 | a.significand();
+  const Uint128 keyB = static_cast<Uint128>(b.biasedExponent()) << 64 | b.significand();
+  const bool swapped = keyA < keyB;
+  const SoftExtended x = swapped ? b : a, y = swapped ? a : b;
+  const auto distance = static_cast<int>(x.biasedExponent() - y.biasedExponent());
+  if (distance >= 127) return false;
+  // As in addFinite: the larger magnitude's top bit at 126, the smaller one
+  // aligned below it, what falls off as sticky.
+  const Uint128 big = static_cast<Uint128>(x.significand()) << 63;
+  const Uint128 spread = static_cast<Uint128>(y.significand()) << 63;
+  const Uint128 small = spread >> distance;
+  const bool sticky = (small << distance) != spread;
+  // big - (small + δ) = (big - small - 1) + (1 - δ), as in addFinite.
+  const Uint128 addend = x.signBit() == y.signBit() ? small : 0 - small - (sticky ? 1 : 0);
+  Uint128 m = big + addend;
+  if (m == 0) return false;  // an exact zero: its sign is the general path's
+  // Bring the top bit to 127: one place up from 126, or several after a
+  // cancellation (which leaves no sticky bits, the operands being close).
+  const auto high = static_cast<std::uint64_t>(m >> 64);
+  const int lead = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(m));
+  m <<= lead;
+  const std::int64_t biased = static_cast<std::int64_t>(x.biasedExponent()) + 1 - lead;
+  return packNormal(static_cast<std::uint64_t>(m >> 64), static_cast<std::uint64_t>(m), sticky, biased, x.signBit(),
+                    result);
+}
+
+bool quickMul(SoftExtended a, SoftExtended b, SoftExtended& result) {
+  if (!isNormal(a) || !isNormal(b)) return false;
+  Uint128 p = static_cast<Uint128>(a.significand()) * b.significand();  // in [2^126, 2^128)
+  std::int64_t biased = static_cast<std::int64_t>(a.biasedExponent()) + b.biasedExponent() - SoftExtended::kExponentBias;
+  if ((p >> 127) == 0) {
+    p <<= 1;
+  } else {
+    ++biased;
+  }
+  return packNormal(static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p), false, biased,
+                    a.signBit() != b.signBit(), result);
+}
+
+bool quickDiv(SoftExtended a, SoftExtended b, SoftExtended& result) {
+  if (!isNormal(a) || !isNormal(b)) return false;
+  const std::uint64_t x = a.significand(), y = b.significand();
+  std::int64_t biased = static_cast<std::int64_t>(a.biasedExponent()) - b.biasedExponent() + SoftExtended::kExponentBias;
+  // 64 quotient bits, then the next one and the rest of the remainder: from
+  // x × 2^63 / y when x >= y, else from x × 2^64 / y.
+  Uint128 numerator = static_cast<Uint128>(x) << 63;
+  if (x < y) {
+    numerator <<= 1;
+    --biased;
+  }
+  const auto quotient = static_cast<std::uint64_t>(numerator / y);
+  const std::uint64_t remainder = static_cast<std::uint64_t>(numerator % y);
+  // remainder / y as a binary fraction: its first bit, then whether more.
+  const Uint128 twice = static_cast<Uint128>(remainder) << 1;
+  const bool half = twice >= y;
+  const bool more = twice != (half ? y : 0);
+  return packNormal(quotient, half ? std::uint64_t{1} << 63 : 0, more, biased, a.signBit() != b.signBit(), result);
+}
+
 // Sum of two finite values, either possibly zero.
 SoftExtended addFinite(SoftExtended a, Kind ka, SoftExtended b, Kind kb) {
   if (ka == Kind::Zero && kb == Kind::Zero) return signedZero(a.signBit() && b.signBit());
@@ -147,8 +239,9 @@ SoftExtended addFinite(SoftExtended a, Kind ka, SoftExtended b, Kind kb) {
 }
 
 SoftExtended add(SoftExtended a, SoftExtended b) {
-  const Kind ka = kindOf(a), kb = kindOf(b);
   SoftExtended result;
+  if (quickAdd(a, b, result)) return result;
+  const Kind ka = kindOf(a), kb = kindOf(b);
   if (nanOperand(a, ka, b, kb, result)) return result;
   if (ka == Kind::Infinity || kb == Kind::Infinity) {
     if (ka == Kind::Infinity && kb == Kind::Infinity && a.signBit() != b.signBit()) return kDefaultNaN;
@@ -226,7 +319,9 @@ SoftExtended SoftExtended::fromInt64(std::int64_t value) noexcept {
   if (value == 0) return SoftExtended{};
   const bool negative = value < 0;
   const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  return rounded(magnitude, 0, false, negative);  // exact: 64 bits at most
+  const int lead = std::countl_zero(magnitude);  // exact: 64 bits at most
+  return fromBits(magnitude << lead,
+                  static_cast<std::uint16_t>((kExponentBias + 63 - lead) | (negative ? kSignBit : 0)));
 }
 
 double SoftExtended::toDouble() const noexcept {
@@ -238,6 +333,22 @@ double SoftExtended::toDouble() const noexcept {
     case Kind::Infinity: return std::bit_cast<double>(sign | 0x7FF0000000000000u);
     case Kind::Zero: return std::bit_cast<double>(sign);
     case Kind::Finite: break;
+  }
+  const std::uint64_t fractionMask = (std::uint64_t{1} << 52) - 1;
+  const int exponent = static_cast<int>(biasedExponent()) - kExponentBias;
+  if (exponent >= -1022 && exponent <= 1023) {
+    // A normal double: the top 53 bits, rounded on the other 11.
+    std::uint64_t kept = significand_ >> 11;
+    const std::uint64_t rest = significand_ & 0x7FF;
+    std::uint64_t biased = static_cast<std::uint64_t>(exponent + 1023);
+    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) {
+      if (++kept >> 53 != 0) {
+        kept >>= 1;
+        ++biased;
+      }
+    }
+    if (biased > 2046) return std::bit_cast<double>(sign | 0x7FF0000000000000u);
+    return std::bit_cast<double>(sign | biased << 52 | (kept & fractionMask));
   }
   const Unpacked u = unpack(*this);
   // 53 bits kept for a normal double; fewer down to the subnormal ulp 2^-1074.
@@ -258,17 +369,19 @@ double SoftExtended::toDouble() const noexcept {
 SoftExtended operator+(SoftExtended a, SoftExtended b) noexcept { return add(a, b); }
 
 SoftExtended operator-(SoftExtended a, SoftExtended b) noexcept {
+  SoftExtended result;
+  if (quickAdd(a, -b, result)) return result;
   // A NaN operand comes back with its own sign, so b is negated only after
   // the NaN cases are settled.
   const Kind ka = kindOf(a), kb = kindOf(b);
-  SoftExtended result;
   if (nanOperand(a, ka, b, kb, result)) return result;
   return add(a, -b);
 }
 
 SoftExtended operator*(SoftExtended a, SoftExtended b) noexcept {
-  const Kind ka = kindOf(a), kb = kindOf(b);
   SoftExtended result;
+  if (quickMul(a, b, result)) return result;
+  const Kind ka = kindOf(a), kb = kindOf(b);
   if (nanOperand(a, ka, b, kb, result)) return result;
   const bool negative = a.signBit() != b.signBit();
   if (ka == Kind::Infinity || kb == Kind::Infinity) {
@@ -282,8 +395,9 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) noexcept {
 }
 
 SoftExtended operator/(SoftExtended a, SoftExtended b) noexcept {
-  const Kind ka = kindOf(a), kb = kindOf(b);
   SoftExtended result;
+  if (quickDiv(a, b, result)) return result;
+  const Kind ka = kindOf(a), kb = kindOf(b);
   if (nanOperand(a, ka, b, kb, result)) return result;
   const bool negative = a.signBit() != b.signBit();
   if (ka == Kind::Infinity) return kb == Kind::Infinity ? kDefaultNaN : signedInfinity(negative);
