@@ -425,6 +425,14 @@ namespace {
 enum class Order { Less, Equal, Greater, Unordered };
 
 Order compare(SoftExtended a, SoftExtended b) {
+  if (isNormal(a) && isNormal(b)) {
+    // Normal magnitudes order like their exponent-and-significand bits.
+    if (a.signBit() != b.signBit()) return a.signBit() ? Order::Less : Order::Greater;
+    const Uint128 ma = static_cast<Uint128>(a.biasedExponent()) << 64 | a.significand();
+    const Uint128 mb = static_cast<Uint128>(b.biasedExponent()) << 64 | b.significand();
+    if (ma == mb) return Order::Equal;
+    return (ma < mb) != a.signBit() ? Order::Less : Order::Greater;
+  }
   const Kind ka = kindOf(a), kb = kindOf(b);
   if (isNaNLike(ka) || isNaNLike(kb)) return Order::Unordered;
   if (ka == Kind::Zero && kb == Kind::Zero) return Order::Equal;  // +0 == -0
