@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
-#include "numtext/MathOps.h"
 #include "numtext/SoftExtended.h"
 
 namespace {
@@ -92,10 +92,18 @@ void toDouble(benchmark::State& s) {
   if constexpr (std::is_same_v<T, SoftExtended>) unary<T>(s, [](T a) { return a.toDouble(); });
   else unary<T>(s, [](T a) { return static_cast<double>(a); });
 }
+// numtext::Trunc's rule on the unit's type, whichever type Extended is.
+std::int64_t x87Trunc(long double v) {
+  constexpr long double kTwo63 = 9223372036854775808.0L;
+  if (!(v >= -kTwo63 && v < kTwo63)) throw std::range_error("out of range");
+  return static_cast<std::int64_t>(v);
+}
+
 template <class T>
 void truncate(benchmark::State& s) {
-  // Magnitudes of the operands stay below 2^63: Trunc never throws here.
-  unary<T>(s, [](T a) { return numtext::Trunc(a); });
+  // Magnitudes of the operands stay below 2^63: nothing throws here.
+  if constexpr (std::is_same_v<T, SoftExtended>) unary<T>(s, [](T a) { return numtext::Trunc(a); });
+  else unary<T>(s, [](T a) { return x87Trunc(a); });
 }
 
 template <class T>
