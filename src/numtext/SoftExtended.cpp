@@ -14,6 +14,8 @@ namespace numtext {
 
 namespace {
 
+using detail::bitLength;
+using detail::shiftRounded;
 using detail::Uint128;
 
 constexpr std::uint16_t kSignBit = 0x8000;
@@ -61,23 +63,7 @@ constexpr SoftExtended signedInfinity(bool negative) {
   return SoftExtended::fromBits(SoftExtended::kIntegerBit, static_cast<std::uint16_t>(0x7FFF | (negative ? kSignBit : 0)));
 }
 
-int bitLength(Uint128 m) {
-  const auto high = static_cast<std::uint64_t>(m >> 64);
-  if (high != 0) return 128 - std::countl_zero(high);
-  return 64 - std::countl_zero(static_cast<std::uint64_t>(m));
-}
 
-// m (plus a fraction below its last bit when sticky) shifted right by shift
-// bits, rounded to nearest with ties to even. Any shift >= 0.
-Uint128 shiftRounded(Uint128 m, std::int64_t shift, bool sticky) {
-  if (shift == 0) return m;
-  if (shift > 128) return 0;  // below half a unit, as m < 2^128
-  const Uint128 half = Uint128{1} << (shift - 1);
-  const Uint128 low = shift == 128 ? m : m & ((half << 1) - 1);
-  Uint128 top = shift == 128 ? 0 : m >> shift;
-  if (low > half || (low == half && (sticky || (top & 1) != 0))) ++top;
-  return top;
-}
 
 // The NaN the unit returns when at least one operand is a NaN and none is
 // rejected.
@@ -252,29 +238,6 @@ SoftExtended add(SoftExtended a, SoftExtended b) {
 
 }  // namespace
 
-namespace detail {
-
-RoundedSoftExtended roundToSoftExtended(Uint128 m, std::int64_t binaryExponent, bool sticky, bool negative) noexcept {
-  const std::int64_t length = bitLength(m);
-  // Drop the bits below the result's ulp: 64 bits kept for a normal result,
-  // fewer where the ulp is pinned at the subnormal weight.
-  std::int64_t shift = length - 64;
-  if (shift < kSubnormalUlpExponent - binaryExponent) shift = kSubnormalUlpExponent - binaryExponent;
-  Uint128 kept = shift <= 0 ? m << -shift : shiftRounded(m, shift, sticky);  // a left shift is exact
-  if (kept >> 64 != 0) {  // rounding carried into a 65th bit
-    kept >>= 1;
-    ++shift;
-  }
-  const auto significand = static_cast<std::uint64_t>(kept);
-  if (significand == 0) return {signedZero(negative), false};
-  const std::uint16_t sign = negative ? kSignBit : 0;
-  if ((significand & SoftExtended::kIntegerBit) == 0) return {SoftExtended::fromBits(significand, sign), false};
-  const std::int64_t biased = binaryExponent + shift + 63 + SoftExtended::kExponentBias;
-  if (biased > kMaxBiasedFinite) return {SoftExtended{}, true};
-  return {SoftExtended::fromBits(significand, static_cast<std::uint16_t>(biased | sign)), false};
-}
-
-}  // namespace detail
 
 SoftExtended SoftExtended::fromBytes(const std::array<unsigned char, 10>& bytes) noexcept {
   std::uint64_t significand = 0;
