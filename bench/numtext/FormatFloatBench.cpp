@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <random>
 #include <string>
@@ -52,13 +53,13 @@ void formatFixed2Bench(benchmark::State& state, const Band& band) {
   }
 }
 
-// The long double overload on the same doubles, converted by the caller.
+// The extended overload on the same doubles, converted by the caller.
 void formatFixed2ExtendedBench(benchmark::State& state, const Band& band) {
   const std::vector<double> values = bandValues(band);
   char text[numtext::kMaxFixed2Length];
   std::size_t i = 0;
   for (auto _ : state) {
-    int n = numtext::formatFixed2(static_cast<long double>(values[i++ & 4095]), ',', text);
+    int n = numtext::formatFixed2(numtext::extendedFromDouble(values[i++ & 4095]), ',', text);
     benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(text);
   }
@@ -69,10 +70,29 @@ void formatFloatBench(benchmark::State& state, const Band& band) {
   const numtext::TFormatSettings settings{','};
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string s = numtext::FormatFloat("0.00", values[i++ & 4095], settings);
+    std::string s = numtext::FormatFloat("0.00", numtext::extendedFromDouble(values[i++ & 4095]), settings);
     benchmark::DoNotOptimize(s);
   }
 }
+
+// Extended values beyond the double range (2^1101 to the top), where the
+// 18-digit reduction takes the exact big-integer path.
+void formatFixed2BeyondDoubleBench(benchmark::State& state) {
+  std::mt19937_64 rng(12345);
+  std::vector<numtext::Extended> values(4096);
+  for (auto& v : values) {
+    const auto exponent = static_cast<std::uint16_t>(16383 + 1101 + rng() % (16383 - 1101 + 1));
+    v = numtext::extendedFromBits({rng() | (std::uint64_t{1} << 63), exponent});
+  }
+  char text[numtext::kMaxFixed2Length];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    int n = numtext::formatFixed2(values[i++ & 4095], ',', text);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(formatFixed2BeyondDoubleBench);
 
 void toChars17Bench(benchmark::State& state, const Band& band) {
   const std::vector<double> values = bandValues(band);

@@ -12,7 +12,7 @@ namespace numtext::detail {
 namespace {
 
 // Decimal exponents (of the scientific form 0.d1d2... × 10^e) outside which
-// the answer is known without arithmetic: 0.1 × 10^4934 exceeds LDBL_MAX
+// the answer is known without arithmetic: 0.1 × 10^4934 exceeds the largest value
 // (about 1.19 × 10^4932), and 10^-4952 is below half the smallest subnormal
 // (2^-16446, about 1.82 × 10^-4951).
 constexpr std::int64_t kMaxScientificExponent = 4933;
@@ -21,7 +21,7 @@ constexpr std::int64_t kMinScientificExponent = -4951;
 constexpr int kFastDigits = 19;     // below 2^64, so exact as an integer
 constexpr int kFastExponent = 27;   // 5^27 < 2^63: 10^27 times a 19-digit integer fits 128 bits
 
-long double finish(RoundedExtended r) {
+Extended finish(RoundedExtended r) {
   if (r.overflow) throw ConversionError(ConversionRule::OutOfRange);
   return r.value;
 }
@@ -33,7 +33,7 @@ long double finish(RoundedExtended r) {
 // the exact 10^e would round just as correctly, but only while the unit runs
 // at 64-bit precision and rounds to nearest, which any code in the process
 // may change; the integer form holds regardless.
-long double fastPath(const DecimalDigits& digits) {
+Extended fastPath(const DecimalDigits& digits) {
   std::uint64_t d = 0;
   forEachDigit(digits, digits.count, [&](unsigned v) { d = d * 10 + v; });
   if (digits.exponent >= 0) {
@@ -54,7 +54,7 @@ long double fastPath(const DecimalDigits& digits) {
 // 11516 + 4951 = 16467, so 5^s < 2^38,236; the scaling by 2^t brings the
 // larger operand to at most 38,302 bits and normalisation adds at most 63:
 // under 600 limbs. A nonnegative exponent leaves a product below 10^4934.
-long double slowPath(const DecimalDigits& digits) {
+Extended slowPath(const DecimalDigits& digits) {
   const std::int64_t used = std::min(digits.count, kMaxSignificantDigits);
   BigUnsigned value;
   std::uint64_t chunk = 0;
@@ -99,7 +99,7 @@ long double slowPath(const DecimalDigits& digits) {
 
 }  // namespace
 
-long double decimalToExtended(const DecimalDigits& digits) {
+Extended decimalToExtended(const DecimalDigits& digits) {
   if (digits.count == 0) return extendedFromBits(0, 0, digits.negative);
   const std::int64_t scientific = digits.exponent + digits.count;
   if (scientific > kMaxScientificExponent) throw ConversionError(ConversionRule::OutOfRange);

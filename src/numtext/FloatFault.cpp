@@ -19,6 +19,7 @@ const char* describe(FloatFaultRule rule) {
   return "floating-point fault";
 }
 
+#if NUMTEXT_X87_EXTENDED
 [[noreturn]] void fault(FloatFaultRule rule) { throw FloatFault(rule); }
 
 // The decision from operands and result alone: a NaN anywhere is invalid; an
@@ -30,10 +31,13 @@ long double judged(long double a, long double b, long double result) {
   if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) fault(FloatFaultRule::Overflow);
   return result;
 }
+#endif
 }  // namespace
 
 FloatFault::FloatFault(FloatFaultRule rule) : std::runtime_error(describe(rule)), rule_(rule) {}
 
+// The software type's checked operations live with it, in SoftExtended.cpp.
+#if NUMTEXT_X87_EXTENDED
 long double checkedAdd(long double a, long double b) { return judged(a, b, a + b); }
 long double checkedSub(long double a, long double b) { return judged(a, b, a - b); }
 long double checkedMul(long double a, long double b) { return judged(a, b, a * b); }
@@ -53,5 +57,7 @@ double checkedToDouble(long double v) {
   if (std::isinf(d) && std::isfinite(v)) fault(FloatFaultRule::Overflow);
   return d;
 }
+
+#endif
 
 }  // namespace numtext

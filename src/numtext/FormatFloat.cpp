@@ -177,27 +177,6 @@ int writeWord(const char* word, char* out) noexcept {
   return static_cast<int>(n);
 }
 
-struct ExtendedBits {
-  std::uint64_t significand;  // explicit integer bit at bit 63
-  std::uint16_t signAndExponent;
-};
-
-inline ExtendedBits bitsOf(long double value) noexcept {
-  ExtendedBits bits;
-  std::memcpy(&bits.significand, &value, sizeof bits.significand);
-  std::memcpy(&bits.signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8,
-              sizeof bits.signAndExponent);
-  return bits;
-}
-
-long double fromBits(ExtendedBits bits) noexcept {
-  long double value = 0;
-  std::memcpy(&value, &bits.significand, sizeof bits.significand);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &bits.signAndExponent,
-              sizeof bits.signAndExponent);
-  return value;
-}
-
 // A normal value of 1E18 or more.
 int writeGeneral(ExtendedBits bits, char separator, char* out) noexcept {
   const bool negative = (bits.signAndExponent >> 15) != 0;
@@ -206,8 +185,7 @@ int writeGeneral(ExtendedBits bits, char separator, char* out) noexcept {
   detail::Decimal18 r18;
   if (e2 > detail::kMaxQuickBinaryExponent ||
       !detail::roundTo18DigitsQuick(bits.significand, e2, r18)) {
-    r18 = detail::roundTo18Digits(
-        fromBits({bits.significand, static_cast<std::uint16_t>(biased)}));
+    r18 = detail::roundTo18Digits(bits.significand, e2);
   }
   return detail::writeGeneralForm(negative, r18, separator, out);
 }
@@ -276,7 +254,7 @@ int fixed2FromBits(ExtendedBits bits, char separator, char* out) noexcept {
 
 // The extended encoding of a double. Subnormal doubles (below 2^-1022) all
 // show as zero, so they map to the extended subnormal range as a whole.
-inline ExtendedBits bitsOf(double value) noexcept {
+inline ExtendedBits bitsOfDouble(double value) noexcept {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
@@ -293,15 +271,15 @@ inline ExtendedBits bitsOf(double value) noexcept {
 
 }  // namespace
 
-int formatFixed2(long double value, char separator, char* out) noexcept {
+int formatFixed2(Extended value, char separator, char* out) noexcept {
   return fixed2FromBits(bitsOf(value), separator, out);
 }
 
 int formatFixed2(double value, char separator, char* out) noexcept {
-  return fixed2FromBits(bitsOf(value), separator, out);
+  return fixed2FromBits(bitsOfDouble(value), separator, out);
 }
 
-std::string FormatFloat(std::string_view pattern, long double value,
+std::string FormatFloat(std::string_view pattern, Extended value,
                         const TFormatSettings& settings) {
   if (pattern != "0.00") {
     throw UnsupportedPattern("FormatFloat: only the pattern \"0.00\" is supported, got \"" +
@@ -312,7 +290,7 @@ std::string FormatFloat(std::string_view pattern, long double value,
   return std::string(text, static_cast<std::size_t>(length));
 }
 
-std::string FormatFloat(std::string_view pattern, long double value) {
+std::string FormatFloat(std::string_view pattern, Extended value) {
   return FormatFloat(pattern, value, FormatSettings);
 }
 

@@ -1,9 +1,8 @@
 #include "GeneralForm.h"
 
 #include <array>
-#include <cfenv>
-#include <cstdio>
 
+#include "BigUnsigned.h"
 #include "PowersOf10.h"
 #include "Uint128.h"
 
@@ -20,8 +19,9 @@ struct InversePowerOf10 {
   int exponent;
 };
 
-// Enough for the decades of values below 2^(kMaxQuickBinaryExponent + 1).
-constexpr int kMaxInverseExponent = ((kMaxQuickBinaryExponent * 78913) >> 18) + 1 - 17;
+// Enough for the decades of values below 2^(kMaxQuickBinaryExponent + 1),
+// from the lowest guess up two decades (see roundTo18DigitsQuick).
+constexpr int kMaxInverseExponent = ((kMaxQuickBinaryExponent * 78913) >> 18) + 2 - 17;
 
 constexpr std::array<InversePowerOf10, kMaxInverseExponent + 1> kInversePowersOf10 = [] {
   std::array<InversePowerOf10, kMaxInverseExponent + 1> table{};
@@ -49,10 +49,11 @@ constexpr std::array<InversePowerOf10, kMaxInverseExponent + 1> kInversePowersOf
 
 bool roundTo18DigitsQuick(std::uint64_t significand, int binaryExponent,
                           Decimal18& result) noexcept {
-  // floor(binaryExponent · log10 2) (exact for exponents below 1650): the
-  // decade is this or the next one.
+  // floor(binaryExponent · log10 2), exact for exponents below 1650 and one
+  // short at worst above (78913 / 2^18 is just below log10 2): the decade is
+  // this or one of the next two.
   int decade = (binaryExponent * 78913) >> 18;
-  for (int attempt = 0; attempt < 2; ++attempt, ++decade) {
+  for (int attempt = 0; attempt < 3; ++attempt, ++decade) {
     const InversePowerOf10& inverse = kInversePowersOf10[static_cast<std::size_t>(decade - 17)];
     // product = significand · (high · 2^64 + low), 192 bits; upper holds
     // its bits 64 to 191 (no overflow: the sum stays below 2^128 − 2^64).
@@ -81,30 +82,37 @@ bool roundTo18DigitsQuick(std::uint64_t significand, int binaryExponent,
   return false;
 }
 
-Decimal18 roundTo18Digits(long double magnitude) noexcept {
-  // glibc prints the exact binary value rounded in the current rounding
-  // mode, so the mode is pinned to nearest (ties to even) for the call.
-  const int mode = std::fegetround();
-  if (mode != FE_TONEAREST) std::fesetround(FE_TONEAREST);
-  char text[64];
-  const int length = std::snprintf(text, sizeof text, "%.17Le", magnitude);
-  if (mode != FE_TONEAREST) std::fesetround(mode);
-
-  // "d.ddddddddddddddddde+XXXX". The radix character follows LC_NUMERIC,
-  // which a GUI toolkit may have set to the user's locale, so only digits
-  // count before the 'e'.
-  Decimal18 result{0, 0};
-  int i = 0;
-  for (; i < length && text[i] != 'e'; ++i) {
-    if (text[i] >= '0' && text[i] <= '9') {
-      result.significand = result.significand * 10 + static_cast<unsigned>(text[i] - '0');
+Decimal18 roundTo18Digits(std::uint64_t significand, int binaryExponent) noexcept {
+  // value = significand · 2^q, and its reduction in decade E (10^E <= value
+  // < 10^(E+1)) is round(value / 10^s) = round(significand · 2^(q−s) / 5^s),
+  // s = E − 17 >= 1: one division of big integers, computed with one bit more
+  // for the half and the remainder as sticky.
+  const int q = binaryExponent - 63;
+  int decade = (binaryExponent * 78913) >> 18;  // floor(e · log10 2) give or take one
+  for (;;) {
+    const int s = decade - 17;
+    const int shift = q - s + 1;
+    BigUnsigned numerator, divisor;
+    numerator.assignSmall(significand);
+    divisor.assignSmall(1);
+    divisor.mulPow5(s);
+    if (shift >= 0) numerator.shiftLeft(shift);
+    else divisor.shiftLeft(-shift);
+    const Uint128 doubled = numerator.divideInPlace(divisor);
+    const Uint128 truncated = doubled >> 1;
+    if (truncated >= kPowersOf10[18]) {
+      ++decade;
+      continue;
     }
+    if (truncated < kPowersOf10[17]) {
+      --decade;
+      continue;
+    }
+    const bool half = (doubled & 1) != 0, sticky = !numerator.isZero();
+    const auto r18 = static_cast<std::uint64_t>(truncated) + (half && (sticky || (truncated & 1) != 0) ? 1 : 0);
+    if (r18 == kPowersOf10[18]) return {kPowersOf10[17], decade + 1};
+    return {r18, decade};
   }
-  bool negativeExponent = false;
-  if (++i < length && (text[i] == '-' || text[i] == '+')) negativeExponent = text[i++] == '-';
-  for (; i < length; ++i) result.exponent = result.exponent * 10 + (text[i] - '0');
-  if (negativeExponent) result.exponent = -result.exponent;
-  return result;
 }
 
 int writeGeneralForm(bool negative, Decimal18 value, char separator, char* out) noexcept {

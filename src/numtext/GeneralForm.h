@@ -11,24 +11,26 @@ struct Decimal18 {
   int exponent;
 };
 
-// The exact value of the finite, positive extended number magnitude rounded
-// to 18 significant digits, nearest, ties to even, whatever the FPU's
-// rounding mode. Slow (a decimal conversion of the whole binary value by
-// glibc: measured 0.7 us at 1E20 and 1E300, 2.8 us at 1E1000, 15 us at the
-// extended maximum), so it serves only what roundTo18DigitsQuick leaves.
-// Allocates nothing.
-Decimal18 roundTo18Digits(long double magnitude) noexcept;
+// The exact value of the normal value significand · 2^(binaryExponent − 63),
+// 1E18 <= value, rounded to 18 significant digits, nearest, ties to even:
+// one long division of big integers. Slow (about 10 us on average over the
+// binades beyond the double range), so it serves only what
+// roundTo18DigitsQuick leaves: the values next to a tie. Allocates nothing
+// (about 10 KB of stack).
+Decimal18 roundTo18Digits(std::uint64_t significand, int binaryExponent) noexcept;
 
 // roundTo18Digits for the normal value significand · 2^(binaryExponent − 63),
-// 1E18 <= value, binaryExponent <= kMaxQuickBinaryExponent (all doubles):
+// 1E18 <= value, binaryExponent <= kMaxQuickBinaryExponent (every extended
+// value):
 // the value is multiplied by a 128-bit under-approximation of
 // the power of ten that brings it to 18 integer digits, whose error (below
 // 2^-60 of the last digit) can only matter within that distance of a tie.
 // There it returns false and leaves result alone; exact ties, which only
 // extended values between 1E18 and 1E20 reach, always go that way.
-// Measured: the general form costs about 75 ns a call this way, against
-// 0.9 us with roundTo18Digits.
-inline constexpr int kMaxQuickBinaryExponent = 1100;
+// Measured: the general form costs about 75 ns a call this way, also beyond
+// the double range, where a decimal conversion of the whole value took 7.5 us
+// on average.
+inline constexpr int kMaxQuickBinaryExponent = 16383;
 bool roundTo18DigitsQuick(std::uint64_t significand, int binaryExponent,
                           Decimal18& result) noexcept;
 

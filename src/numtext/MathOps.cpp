@@ -2,6 +2,8 @@
 
 #include "numtext/FloatFault.h"
 
+// The software type's Trunc lives with it, in SoftExtended.cpp.
+#if NUMTEXT_X87_EXTENDED
 namespace numtext {
 
 namespace {
@@ -17,3 +19,4 @@ std::int64_t Trunc(long double value) {
 }
 
 }  // namespace numtext
+#endif

@@ -19,10 +19,10 @@ const char* describe(ConversionRule rule) {
 
 ConversionError::ConversionError(ConversionRule rule) : std::runtime_error(describe(rule)), rule_(rule) {}
 
-long double StrToFloat(std::string_view text, const TFormatSettings& settings) {
+Extended StrToFloat(std::string_view text, const TFormatSettings& settings) {
   return detail::decimalToExtended(detail::scanDecimal(text, settings.DecimalSeparator));
 }
 
-long double StrToFloat(std::string_view text) { return StrToFloat(text, FormatSettings); }
+Extended StrToFloat(std::string_view text) { return StrToFloat(text, FormatSettings); }
 
 }  // namespace numtext

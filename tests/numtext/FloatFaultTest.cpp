@@ -15,10 +15,24 @@
 #include <random>
 #include <string>
 
+#include "LongDoubleBits.h"
 #include "MpfrReference.h"
 
 namespace numtext {
 namespace {
+
+// The checked operations on the oracles' long double, whichever type
+// Extended is.
+namespace onLongDouble {
+using testsupport::toExtended;
+using testsupport::toLongDouble;
+long double checkedAdd(long double a, long double b) { return toLongDouble(numtext::checkedAdd(toExtended(a), toExtended(b))); }
+long double checkedSub(long double a, long double b) { return toLongDouble(numtext::checkedSub(toExtended(a), toExtended(b))); }
+long double checkedMul(long double a, long double b) { return toLongDouble(numtext::checkedMul(toExtended(a), toExtended(b))); }
+long double checkedDiv(long double a, long double b) { return toLongDouble(numtext::checkedDiv(toExtended(a), toExtended(b))); }
+double checkedToDouble(long double v) { return numtext::checkedToDouble(toExtended(v)); }
+}  // namespace onLongDouble
+
 
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
@@ -44,35 +58,35 @@ TEST(CheckedArithmetic, EachFaultRuleAndTheNonFaults) {
   volatile long double big = LDBL_MAX, tiny = LDBL_MIN, zero = 0.0L, one = 1.0L, inf = kInf, nan = kNaN;
   volatile long double dblMax = DBL_MAX, dblHuge = 1e309L, dblMin = DBL_MIN;
   const Case cases[] = {
-      {"0 / 0", [&] { checkedDiv(zero, zero); }, R::InvalidOperation},
-      {"-0 / 0", [&] { checkedDiv(-zero, zero); }, R::InvalidOperation},
-      {"1 / 0", [&] { checkedDiv(one, zero); }, R::DivisionByZero},
-      {"-1 / -0", [&] { checkedDiv(-one, -zero); }, R::DivisionByZero},
-      {"inf / inf", [&] { checkedDiv(inf, inf); }, R::InvalidOperation},
-      {"max / tiny", [&] { checkedDiv(big, tiny); }, R::Overflow},
-      {"NaN / 1", [&] { checkedDiv(nan, one); }, R::InvalidOperation},
-      {"max + max", [&] { checkedAdd(big, big); }, R::Overflow},
-      {"-max - max", [&] { checkedSub(-big, big); }, R::Overflow},
-      {"max × 2", [&] { checkedMul(big, 2.0L); }, R::Overflow},
-      {"inf - inf", [&] { checkedSub(inf, inf); }, R::InvalidOperation},
-      {"inf + -inf", [&] { checkedAdd(inf, -inf); }, R::InvalidOperation},
-      {"0 × inf", [&] { checkedMul(zero, inf); }, R::InvalidOperation},
-      {"NaN + 1", [&] { checkedAdd(nan, one); }, R::InvalidOperation},
-      {"double of 1e309", [&] { checkedToDouble(dblHuge); }, R::Overflow},
-      {"double of -1e309", [&] { checkedToDouble(-dblHuge); }, R::Overflow},
-      {"double of NaN", [&] { checkedToDouble(nan); }, R::InvalidOperation},
+      {"0 / 0", [&] { onLongDouble::checkedDiv(zero, zero); }, R::InvalidOperation},
+      {"-0 / 0", [&] { onLongDouble::checkedDiv(-zero, zero); }, R::InvalidOperation},
+      {"1 / 0", [&] { onLongDouble::checkedDiv(one, zero); }, R::DivisionByZero},
+      {"-1 / -0", [&] { onLongDouble::checkedDiv(-one, -zero); }, R::DivisionByZero},
+      {"inf / inf", [&] { onLongDouble::checkedDiv(inf, inf); }, R::InvalidOperation},
+      {"max / tiny", [&] { onLongDouble::checkedDiv(big, tiny); }, R::Overflow},
+      {"NaN / 1", [&] { onLongDouble::checkedDiv(nan, one); }, R::InvalidOperation},
+      {"max + max", [&] { onLongDouble::checkedAdd(big, big); }, R::Overflow},
+      {"-max - max", [&] { onLongDouble::checkedSub(-big, big); }, R::Overflow},
+      {"max × 2", [&] { onLongDouble::checkedMul(big, 2.0L); }, R::Overflow},
+      {"inf - inf", [&] { onLongDouble::checkedSub(inf, inf); }, R::InvalidOperation},
+      {"inf + -inf", [&] { onLongDouble::checkedAdd(inf, -inf); }, R::InvalidOperation},
+      {"0 × inf", [&] { onLongDouble::checkedMul(zero, inf); }, R::InvalidOperation},
+      {"NaN + 1", [&] { onLongDouble::checkedAdd(nan, one); }, R::InvalidOperation},
+      {"double of 1e309", [&] { onLongDouble::checkedToDouble(dblHuge); }, R::Overflow},
+      {"double of -1e309", [&] { onLongDouble::checkedToDouble(-dblHuge); }, R::Overflow},
+      {"double of NaN", [&] { onLongDouble::checkedToDouble(nan); }, R::InvalidOperation},
       // A start of 1E200 squared fits extended but not double.
-      {"1e200 squared to double", [&] { checkedToDouble(checkedMul(1e200L, 1e200L)); }, R::Overflow},
+      {"1e200 squared to double", [&] { onLongDouble::checkedToDouble(onLongDouble::checkedMul(1e200L, 1e200L)); }, R::Overflow},
       // Not faults: underflow, inexact, exact infinities, the top of the range.
-      {"tiny × tiny underflows to 0", [&] { checkedMul(tiny, tiny); }, std::nullopt},
-      {"tiny / 3 is subnormal", [&] { checkedDiv(tiny, 3.0L); }, std::nullopt},
-      {"1 / 3 is inexact", [&] { checkedDiv(one, 3.0L); }, std::nullopt},
-      {"max + 1 is inexact", [&] { checkedAdd(big, one); }, std::nullopt},
-      {"inf + 1", [&] { checkedAdd(inf, one); }, std::nullopt},
-      {"inf / 0", [&] { checkedDiv(inf, zero); }, std::nullopt},
-      {"double of DBL_MAX", [&] { checkedToDouble(dblMax); }, std::nullopt},
-      {"double of DBL_MIN / 2^60 underflows", [&] { checkedToDouble(std::ldexp(dblMin, -60)); }, std::nullopt},
-      {"double of 1e-400 is 0", [&] { checkedToDouble(1e-400L); }, std::nullopt},
+      {"tiny × tiny underflows to 0", [&] { onLongDouble::checkedMul(tiny, tiny); }, std::nullopt},
+      {"tiny / 3 is subnormal", [&] { onLongDouble::checkedDiv(tiny, 3.0L); }, std::nullopt},
+      {"1 / 3 is inexact", [&] { onLongDouble::checkedDiv(one, 3.0L); }, std::nullopt},
+      {"max + 1 is inexact", [&] { onLongDouble::checkedAdd(big, one); }, std::nullopt},
+      {"inf + 1", [&] { onLongDouble::checkedAdd(inf, one); }, std::nullopt},
+      {"inf / 0", [&] { onLongDouble::checkedDiv(inf, zero); }, std::nullopt},
+      {"double of DBL_MAX", [&] { onLongDouble::checkedToDouble(dblMax); }, std::nullopt},
+      {"double of DBL_MIN / 2^60 underflows", [&] { onLongDouble::checkedToDouble(std::ldexp(dblMin, -60)); }, std::nullopt},
+      {"double of 1e-400 is 0", [&] { onLongDouble::checkedToDouble(1e-400L); }, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,10 +97,10 @@ TEST(CheckedArithmetic, EachFaultRuleAndTheNonFaults) {
 TEST(CheckedArithmetic, StatusFlagsLeftByEarlierCodeDecideNothing) {
   volatile long double one = 1.0L, three = 3.0L, big = LDBL_MAX;
   std::feraiseexcept(FE_ALL_EXCEPT);
-  EXPECT_EQ(std::nullopt, faultOf([&] { checkedDiv(one, three); }));
-  EXPECT_EQ(std::nullopt, faultOf([&] { checkedToDouble(one); }));
+  EXPECT_EQ(std::nullopt, faultOf([&] { onLongDouble::checkedDiv(one, three); }));
+  EXPECT_EQ(std::nullopt, faultOf([&] { onLongDouble::checkedToDouble(one); }));
   std::feclearexcept(FE_ALL_EXCEPT);
-  EXPECT_EQ(FloatFaultRule::Overflow, faultOf([&] { checkedMul(big, big); }));
+  EXPECT_EQ(FloatFaultRule::Overflow, faultOf([&] { onLongDouble::checkedMul(big, big); }));
   std::feclearexcept(FE_ALL_EXCEPT);
 }
 
@@ -126,10 +140,10 @@ TEST(CheckedArithmetic, ResultsAreTheExactOperationsRoundedOnce) {
     Checked checked;
     testsupport::Rounded (*reference)(const testsupport::Rounded&, const testsupport::Rounded&);
   } operations[] = {
-      {"+", checkedAdd, [](const testsupport::Rounded& a, const testsupport::Rounded& b) { return a + b; }},
-      {"-", checkedSub, [](const testsupport::Rounded& a, const testsupport::Rounded& b) { return a - b; }},
-      {"*", checkedMul, [](const testsupport::Rounded& a, const testsupport::Rounded& b) { return a * b; }},
-      {"/", checkedDiv, [](const testsupport::Rounded& a, const testsupport::Rounded& b) { return a / b; }},
+      {"+", onLongDouble::checkedAdd, [](const testsupport::Rounded& a, const testsupport::Rounded& b) { return a + b; }},
+      {"-", onLongDouble::checkedSub, [](const testsupport::Rounded& a, const testsupport::Rounded& b) { return a - b; }},
+      {"*", onLongDouble::checkedMul, [](const testsupport::Rounded& a, const testsupport::Rounded& b) { return a * b; }},
+      {"/", onLongDouble::checkedDiv, [](const testsupport::Rounded& a, const testsupport::Rounded& b) { return a / b; }},
   };
   int overflows = 0, reported = 0;
   for (int i = 0; i < 40000 && reported < 10; ++i) {
@@ -166,11 +180,11 @@ TEST(CheckedArithmetic, ToDoubleIsRoundedOnce) {
     SCOPED_TRACE(testing::Message() << std::hexfloat << v);
     const testsupport::Rounded expected(binary64, v);
     ASSERT_FALSE(expected.isInf());
-    EXPECT_TRUE(sameValue(checkedToDouble(v), expected.toDouble()));
+    EXPECT_TRUE(sameValue(onLongDouble::checkedToDouble(v), expected.toDouble()));
   }
-  EXPECT_EQ(DBL_MAX, checkedToDouble(std::nextafter(threshold, 0.0L)));
+  EXPECT_EQ(DBL_MAX, onLongDouble::checkedToDouble(std::nextafter(threshold, 0.0L)));
   ASSERT_TRUE(testsupport::Rounded(binary64, threshold).isInf());
-  EXPECT_EQ(FloatFaultRule::Overflow, faultOf([&] { checkedToDouble(threshold); }));
+  EXPECT_EQ(FloatFaultRule::Overflow, faultOf([&] { onLongDouble::checkedToDouble(threshold); }));
 }
 
 }  // namespace

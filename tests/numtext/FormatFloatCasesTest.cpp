@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 
+#include "LongDoubleBits.h"
 #include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 
@@ -165,10 +166,10 @@ class FormatFloatCase : public testing::TestWithParam<Case> {};
 
 TEST_P(FormatFloatCase, WritesTheExpectedText) {
   const Case& c = GetParam();
-  EXPECT_EQ(FormatFloat("0.00", c.value, TFormatSettings{c.separator}), c.expected);
+  EXPECT_EQ(FormatFloat("0.00", testsupport::toExtended(c.value), TFormatSettings{c.separator}), c.expected);
 
   char text[numtext::kMaxFixed2Length];
-  const int length = numtext::formatFixed2(c.value, c.separator, text);
+  const int length = numtext::formatFixed2(testsupport::toExtended(c.value), c.separator, text);
   ASSERT_GE(length, 1);
   ASSERT_LE(length, numtext::kMaxFixed2Length);
   EXPECT_EQ(std::string(text, static_cast<std::size_t>(length)), c.expected);
@@ -189,16 +190,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatFloatCase, testing::ValuesIn(kCases),
 TEST(FormatFloat, UsesTheProcessWideSeparator) {
   const TFormatSettings saved = numtext::FormatSettings;
   numtext::FormatSettings.DecimalSeparator = '.';
-  EXPECT_EQ(FormatFloat("0.00", 0.125L), "0.13");
+  EXPECT_EQ(FormatFloat("0.00", testsupport::toExtended(0.125L)), "0.13");
   numtext::FormatSettings.DecimalSeparator = ',';
-  EXPECT_EQ(FormatFloat("0.00", 0.125L), "0,13");
+  EXPECT_EQ(FormatFloat("0.00", testsupport::toExtended(0.125L)), "0,13");
   numtext::FormatSettings = saved;
 }
 
 TEST(FormatFloat, RefusesEveryOtherPattern) {
   for (const char* pattern : {"", "0.0", "0.000", "0,00", "#.00", "0.00 ", "0"}) {
     SCOPED_TRACE(pattern);
-    EXPECT_THROW(FormatFloat(pattern, 1.0L, TFormatSettings{','}), numtext::UnsupportedPattern);
+    EXPECT_THROW(FormatFloat(pattern, testsupport::toExtended(1.0L), TFormatSettings{','}), numtext::UnsupportedPattern);
   }
 }
 
@@ -208,9 +209,9 @@ TEST(FormatFloat, IgnoresTheRoundingMode) {
   for (int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
     SCOPED_TRACE(mode);
     ASSERT_EQ(std::fesetround(mode), 0);
-    const std::string half = FormatFloat("0.00", 0.125L, TFormatSettings{','});
-    const std::string general = FormatFloat("0.00", 1000000000000004995.0L, TFormatSettings{','});
-    const std::string max = FormatFloat("0.00", DBL_MAX, TFormatSettings{','});
+    const std::string half = FormatFloat("0.00", testsupport::toExtended(0.125L), TFormatSettings{','});
+    const std::string general = FormatFloat("0.00", testsupport::toExtended(1000000000000004995.0L), TFormatSettings{','});
+    const std::string max = FormatFloat("0.00", testsupport::toExtended(DBL_MAX), TFormatSettings{','});
     const int restoredMode = std::fegetround();
     std::fesetround(FE_TONEAREST);
     EXPECT_EQ(restoredMode, mode);

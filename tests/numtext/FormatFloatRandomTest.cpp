@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "LongDoubleBits.h"
 #include "numtext/FormatFloat.h"
 
 namespace {
@@ -137,7 +138,7 @@ class FormatFloatRandom : public testing::Test {
     const char separator = (rng_() & 1) ? ',' : '.';
     char text[numtext::kMaxFixed2Length];
     const std::string expected = referenceFormat(value, separator);
-    compare(value, separator, numtext::formatFixed2(value, separator, text), text, expected,
+    compare(value, separator, numtext::formatFixed2(testsupport::toExtended(value), separator, text), text, expected,
             "extended");
     const double asDouble = static_cast<double>(value);
     if (std::isnan(value) || static_cast<long double>(asDouble) == value) {

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "LongDoubleBits.h"
 #include "MpfrReference.h"
 #include "UlpDistance.h"
 
@@ -41,7 +42,7 @@ TEST(Trunc, TowardZeroOverTheWholeRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.value));
-    EXPECT_EQ(c.expected, Trunc(c.value));
+    EXPECT_EQ(c.expected, Trunc(testsupport::toExtended(c.value)));
   }
 }
 
@@ -53,7 +54,7 @@ TEST(Trunc, NaNAndValuesOutsideSigned64BitsAreInvalid) {
   for (long double v : cases) {
     SCOPED_TRACE(static_cast<double>(v));
     try {
-      Trunc(v);
+      Trunc(testsupport::toExtended(v));
       ADD_FAILURE() << "no fault";
     } catch (const FloatFault& f) {
       EXPECT_EQ(FloatFaultRule::InvalidOperation, f.rule());

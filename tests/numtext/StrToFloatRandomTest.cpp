@@ -14,10 +14,17 @@
 #include <string>
 
 #include "ExactDecimal.h"
+#include "LongDoubleBits.h"
 #include "numtext/StrToFloat.h"
 
 namespace numtext {
 namespace {
+
+// StrToFloat's result as the oracle's long double, whichever type Extended is.
+long double readLongDouble(std::string_view text, const TFormatSettings& settings) {
+  return testsupport::toLongDouble(StrToFloat(text, settings));
+}
+
 
 std::uint64_t seedFromEnvironment() {
   if (const char* s = std::getenv("NUMTEXT_SEED")) return std::strtoull(s, nullptr, 0);
@@ -52,7 +59,7 @@ class ReadAgainstStrtold : public ::testing::Test {
     ASSERT_EQ('\0', *end) << "oracle stopped early on " << oracleText;
     const bool tooLarge = std::isinf(expected);
     try {
-      const long double actual = StrToFloat(text, TFormatSettings{separator});
+      const long double actual = readLongDouble(text, TFormatSettings{separator});
       if (tooLarge || std::memcmp(&expected, &actual, 10) != 0) {
         ADD_FAILURE() << "seed " << seed_ << ": \"" << shorten(text) << "\" read as " << hex(actual)
                       << ", strtold gives " << hex(expected);

@@ -10,9 +10,17 @@
 #include <string>
 
 #include "ExactDecimal.h"
+#include "LongDoubleBits.h"
 
 namespace numtext {
 namespace {
+
+// StrToFloat's result as the oracles' long double, whichever type Extended is.
+long double readLongDouble(std::string_view text, const TFormatSettings& settings) {
+  return testsupport::toLongDouble(StrToFloat(text, settings));
+}
+long double readLongDouble(std::string_view text) { return testsupport::toLongDouble(StrToFloat(text)); }
+
 
 using testing::exactDecimal;
 
@@ -104,7 +112,7 @@ TEST_P(ReadAccepted, EveryForm) {
     const std::string text = underSeparator(c.text, settings.DecimalSeparator);
     SCOPED_TRACE(std::string(c.name) + ": \"" + text + "\"");
     long double value = 0;
-    ASSERT_NO_THROW(value = StrToFloat(text, settings));
+    ASSERT_NO_THROW(value = readLongDouble(text, settings));
     EXPECT_TRUE(sameExtended(c.expected, value));
   }
 }
@@ -163,7 +171,7 @@ TEST_P(ReadRejected, EveryRule) {
     const std::string text = underSeparator(c.text, settings.DecimalSeparator);
     SCOPED_TRACE(std::string(c.name) + ": \"" + text + "\"");
     try {
-      const long double value = StrToFloat(text, settings);
+      const long double value = readLongDouble(text, settings);
       ADD_FAILURE() << "read as " << static_cast<double>(value);
     } catch (const ConversionError& e) {
       EXPECT_EQ(c.rule, e.rule());
@@ -178,12 +186,12 @@ INSTANTIATE_TEST_SUITE_P(Separators, ReadRejected, ::testing::Values(',', '.'),
 
 TEST(ReadSettings, DefaultSeparatorIsCommaAndFollowsTheProcessSettings) {
   EXPECT_EQ(',', FormatSettings.DecimalSeparator);
-  EXPECT_EQ(2.5L, StrToFloat("2,5"));
-  EXPECT_THROW(StrToFloat("2.5"), ConversionError);
+  EXPECT_EQ(2.5L, readLongDouble("2,5"));
+  EXPECT_THROW(readLongDouble("2.5"), ConversionError);
   const TFormatSettings saved = FormatSettings;
   FormatSettings.DecimalSeparator = '.';
-  EXPECT_EQ(2.5L, StrToFloat("2.5"));
-  EXPECT_THROW(StrToFloat("2,5"), ConversionError);
+  EXPECT_EQ(2.5L, readLongDouble("2.5"));
+  EXPECT_THROW(readLongDouble("2,5"), ConversionError);
   FormatSettings = saved;
 }
 
@@ -234,10 +242,10 @@ TEST(ReadHalfway, TiesGoToEvenAndAnyExcessDecides) {
     const std::string mantissa = exact.substr(0, mark), exponent = exact.substr(mark);
     const long double low = scaled(c.low, c.exponent), high = scaled(c.low + 1, c.exponent);
 
-    EXPECT_TRUE(sameExtended(c.tieGoesUp ? high : low, StrToFloat(exact, comma)));
+    EXPECT_TRUE(sameExtended(c.tieGoesUp ? high : low, readLongDouble(exact, comma)));
     // A nonzero digit thousands of places on, beyond any digit that could matter.
-    EXPECT_TRUE(sameExtended(high, StrToFloat(mantissa + std::string(12000, '0') + "1" + exponent, comma)));
-    EXPECT_TRUE(sameExtended(low, StrToFloat(oneUnitLess(mantissa) + std::string(12000, '9') + exponent, comma)));
+    EXPECT_TRUE(sameExtended(high, readLongDouble(mantissa + std::string(12000, '0') + "1" + exponent, comma)));
+    EXPECT_TRUE(sameExtended(low, readLongDouble(oneUnitLess(mantissa) + std::string(12000, '9') + exponent, comma)));
   }
 }
 
@@ -246,14 +254,14 @@ TEST(ReadHalfway, TheOverflowThresholdIsATieThatGoesUp) {
   const unsigned __int128 halfway = (static_cast<unsigned __int128>(1) << 65) - 1;
   const std::string exact = exactDecimal(halfway, 16319, ',');
   try {
-    StrToFloat(exact, comma);
+    readLongDouble(exact, comma);
     ADD_FAILURE() << "the tie must round to infinity";
   } catch (const ConversionError& e) {
     EXPECT_EQ(ConversionRule::OutOfRange, e.rule());
   }
   const std::string below =
       oneUnitLess(exact.substr(0, exact.find('E'))) + std::string(20, '9') + exact.substr(exact.find('E'));
-  EXPECT_TRUE(sameExtended(LDBL_MAX, StrToFloat(below, comma)));
+  EXPECT_TRUE(sameExtended(LDBL_MAX, readLongDouble(below, comma)));
 }
 
 // The reader's arithmetic is integer only: switching the x87 unit to 53-bit
@@ -278,7 +286,7 @@ TEST(ReadEnvironment, ResultIgnoresRoundingModeAndPrecisionControl) {
   volatile long double one = 1, ten = 10;
   const long double probe = one / ten;  // shows the changed environment at work
   long double actual[std::size(cases)];
-  for (std::size_t i = 0; i < std::size(cases); ++i) actual[i] = StrToFloat(cases[i].text, comma);
+  for (std::size_t i = 0; i < std::size(cases); ++i) actual[i] = readLongDouble(cases[i].text, comma);
   std::fesetround(FE_TONEAREST);
   __asm__ volatile("fldcw %0" : : "m"(saved));
   EXPECT_NE(0.1L, probe);
@@ -290,13 +298,13 @@ TEST(ReadEnvironment, ResultIgnoresRoundingModeAndPrecisionControl) {
 
 TEST(ReadLongText, TenMillionDigitsAreReadExactly) {
   const std::string thirds = "1," + std::string(10'000'000, '3');
-  EXPECT_TRUE(sameExtended(1.3333333333333333333333333333333333333333L, StrToFloat(thirds, comma)));
+  EXPECT_TRUE(sameExtended(1.3333333333333333333333333333333333333333L, readLongDouble(thirds, comma)));
   const std::string tiny = "0," + std::string(10'000'000, '0') + "1";
-  EXPECT_TRUE(sameExtended(0.0L, StrToFloat(tiny, comma)));
+  EXPECT_TRUE(sameExtended(0.0L, readLongDouble(tiny, comma)));
   const std::string cancelled = "0," + std::string(10'000'000, '0') + "15E10000001";
-  EXPECT_TRUE(sameExtended(1.5L, StrToFloat(cancelled, comma)));
+  EXPECT_TRUE(sameExtended(1.5L, readLongDouble(cancelled, comma)));
   const std::string huge = "1" + std::string(10'000'000, '0');
-  EXPECT_THROW(StrToFloat(huge, comma), ConversionError);
+  EXPECT_THROW(readLongDouble(huge, comma), ConversionError);
 }
 
 }  // namespace

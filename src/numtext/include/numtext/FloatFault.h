@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "numtext/Extended.h"
+
 namespace numtext {
 
 // The arithmetic faults that end a run. Underflow and inexact results are
@@ -31,13 +33,13 @@ class FloatFault : public std::runtime_error {
 //   Overflow          finite operands whose rounded result is infinite.
 // Underflow (to a subnormal or zero) and inexact results pass silently, and
 // so do infinite operands that give an infinity (no overflow in IEEE terms).
-// Assumes the default floating-point environment: round to nearest and, for
-// long double, x87 precision control at 64 bits (the Linux default). No
-// allocation.
-long double checkedAdd(long double a, long double b);
-long double checkedSub(long double a, long double b);
-long double checkedMul(long double a, long double b);
-long double checkedDiv(long double a, long double b);
-double checkedToDouble(long double v);  // to the nearest double; NaN is invalid
+// On the x87 path this assumes the default floating-point environment: round
+// to nearest and x87 precision control at 64 bits (the Linux default); the
+// software type depends on no environment. No allocation.
+Extended checkedAdd(Extended a, Extended b);
+Extended checkedSub(Extended a, Extended b);
+Extended checkedMul(Extended a, Extended b);
+Extended checkedDiv(Extended a, Extended b);
+double checkedToDouble(Extended v);  // to the nearest double; NaN is invalid
 
 }  // namespace numtext

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "numtext/Extended.h"
 #include "numtext/FormatSettings.h"
 
 namespace numtext {
@@ -30,9 +31,9 @@ class UnsupportedPattern : public std::invalid_argument {
 // of the FPU's rounding mode. The result is a fresh string (short-string
 // sized up to 15 characters, so most values allocate nothing).
 // Throws UnsupportedPattern for any pattern but "0.00".
-std::string FormatFloat(std::string_view pattern, long double value,
+std::string FormatFloat(std::string_view pattern, Extended value,
                         const TFormatSettings& settings);
-std::string FormatFloat(std::string_view pattern, long double value);  // uses FormatSettings
+std::string FormatFloat(std::string_view pattern, Extended value);  // uses FormatSettings
 
 // The same text as FormatFloat("0.00", value, settings), written to out
 // without allocating and without a terminating NUL; returns its length
@@ -40,10 +41,15 @@ std::string FormatFloat(std::string_view pattern, long double value);  // uses F
 // characters past the returned length may be overwritten as scratch.
 // For table cells painted by the thousand.
 inline constexpr int kMaxFixed2Length = 32;
-int formatFixed2(long double value, char separator, char* out) noexcept;
+int formatFixed2(Extended value, char separator, char* out) noexcept;
 // The same for a double (every double converts to extended exactly); it
 // spares the cost of passing a long double through x87 stores and loads:
 // measured 18 to 26 ns a call below 1E15, against 31 to 40.
 int formatFixed2(double value, char separator, char* out) noexcept;
+#if !NUMTEXT_X87_EXTENDED
+// Where long double is not the extended type, it would quietly be rounded to
+// a double on its way to the overload above.
+int formatFixed2(long double value, char separator, char* out) noexcept = delete;
+#endif
 
 }  // namespace numtext

@@ -1,12 +1,6 @@
 #pragma once
 
-#include <cfloat>
-
 namespace numtext {
-
-static_assert(LDBL_MANT_DIG == 64,
-              "long double must be the x87 80-bit extended type with a 64-bit "
-              "significand: every table value is defined by that arithmetic");
 
 // The user's number conventions. Only the decimal separator matters: there is
 // no grouping on input or output.

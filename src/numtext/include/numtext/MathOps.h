@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "numtext/Extended.h"
+
 namespace numtext {
 
 // Toward zero into signed 64 bits. Throws FloatFault(InvalidOperation) for NaN
 // or a value whose truncation does not fit, i.e. outside [-2^63, 2^63).
 // Exact; independent of the FPU's rounding mode.
-std::int64_t Trunc(long double value);
+std::int64_t Trunc(Extended value);
 
 // Sine in radians of a double, within one unit in the last place of the
 // correctly rounded sine, for every finite argument (an exact argument

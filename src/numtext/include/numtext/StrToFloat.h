@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "numtext/Extended.h"
 #include "numtext/FormatSettings.h"
 
 namespace numtext {
@@ -41,11 +42,11 @@ class ConversionError : public std::runtime_error {
 //                        ("E5", "+", " - ");
 //   UnexpectedCharacter  any character the grammar has no place for (a tab, a
 //                        no-break space, the other separator, a second sign ...);
-//   OutOfRange           a magnitude that rounds beyond LDBL_MAX.
+//   OutOfRange           a magnitude that rounds beyond the largest extended value.
 // Linear time in the text's length (a 10 MB text reads in about 7 ms; typed texts
 // in 10-70 ns); no heap allocation (up to about 10 KB of stack for texts beyond
 // 19 significant digits or with exponents beyond +-27).
-long double StrToFloat(std::string_view text, const TFormatSettings& settings);
-long double StrToFloat(std::string_view text);  // uses FormatSettings
+Extended StrToFloat(std::string_view text, const TFormatSettings& settings);
+Extended StrToFloat(std::string_view text);  // uses FormatSettings
 
 }  // namespace numtext
