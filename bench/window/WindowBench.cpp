@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -233,7 +234,15 @@ int main(int argc, char** argv) {
   Form1->show();
   if (!QTest::qWaitForWindowExposed(Form1)) return 1;
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  // Inside the event loop and ended by closing the window, so the toolkit
+  // is taken down as the program takes it down; left to the exit handlers,
+  // its teardown crashed in the offscreen platform's backing store.
+  QTimer::singleShot(0, [] {
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Form1->close();
+  });
+  const int status = Application->Run();
+  Form1 = nullptr;
+  return status;
 }
