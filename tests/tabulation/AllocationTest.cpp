@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tabulation/Tabulation.h"
+#include "CountingNew.h"
 
 namespace {
 
@@ -31,26 +32,8 @@ void failIfArmed(std::size_t size) {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  failIfArmed(size);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  failIfArmed(size);
-  void* p = nullptr;
-  const std::size_t a = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
-  if (posix_memalign(&p, a, size == 0 ? 1 : size) == 0) return p;
-  throw std::bad_alloc();
-}
-// GCC takes the replacement pairs for mismatches.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+// Every allocation goes through it; it fails them only when armed.
+const bool kHookInstalled = (testsupport::allocationHook = failIfArmed, true);
 
 namespace {
 

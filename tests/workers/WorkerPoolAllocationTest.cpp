@@ -8,30 +8,22 @@
 #include <vector>
 
 #include "workers/WorkerPool.h"
+#include "CountingNew.h"
 
 namespace {
 
 std::atomic<long> gAllocations{0};
 std::atomic<bool> gFailing{false};  // every allocation fails while set
 
-void count() {
+void count(std::size_t) {
   gAllocations.fetch_add(1);
   if (gFailing.load()) throw std::bad_alloc();
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  count();
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// GCC takes the replacement pairs for mismatches.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+// Every allocation goes through it; it fails them only when armed.
+const bool kHookInstalled = (testsupport::allocationHook = count, true);
 
 namespace {
 
