@@ -23,20 +23,12 @@
 #include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 #include "qtlayer/TStringGrid.h"
+#include "GridColumnTexts.h"
 
 namespace {
-// Ordinal, x and y as the window writes them.
-int ordinal(const tabulation::Points&, std::size_t k, char, char* out) noexcept {
-  const std::string s = std::to_string(k + 1);
-  std::memcpy(out, s.data(), s.size());
-  return static_cast<int>(s.size());
-}
-int xText(const tabulation::Points& p, std::size_t k, char sep, char* out) noexcept {
-  return numtext::formatFixed2(p.x()[k], sep, out);
-}
-int yText(const tabulation::Points& p, std::size_t k, char sep, char* out) noexcept {
-  return p.hasY() ? numtext::formatFixed2(p.y()[k], sep, out) : 0;
-}
+using gridtest::ordinal;
+using gridtest::xText;
+using gridtest::yText;
 
 // Holds the copy's worker at the last row until released, so the test
 // decides when the copy ends; the copy looks at the last row first when it

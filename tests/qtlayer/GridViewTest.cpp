@@ -17,16 +17,11 @@
 #include "numtext/FormatFloat.h"
 #include "numtext/FormatSettings.h"
 #include "qtlayer/TStringGrid.h"
+#include "GridColumnTexts.h"
 
 namespace {
-int ordinal(const tabulation::Points&, std::size_t k, char, char* out) noexcept {
-  const std::string s = std::to_string(k + 1);
-  std::memcpy(out, s.data(), s.size());
-  return static_cast<int>(s.size());
-}
-int xText(const tabulation::Points& p, std::size_t k, char sep, char* out) noexcept {
-  return numtext::formatFixed2(p.x()[k], sep, out);
-}
+using gridtest::ordinal;
+using gridtest::xText;
 
 // A shown, focused table of `rows` data rows: x = 0, 1, 2, …
 struct Table {
