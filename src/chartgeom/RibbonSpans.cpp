@@ -14,6 +14,7 @@ namespace {
 struct Part {
   double x0, x1, y0, slope;
   double extreme;  // its highest (or lowest) y
+  double lean = 0;  // where the pen's disc is tangent to it, from the disc's centre along x
 };
 
 struct Cover {
@@ -164,12 +165,13 @@ StrokeOutline strokeOutline(const PixelVertex* v, std::size_t n, double halfWidt
   auto reachOf = [&](const Part& part, double x, double side) {
     const double from = std::max(part.x0, x - r), to = std::min(part.x1, x + r);
     if (from > to) return side * inf;
-    const double lean = part.slope * r / std::sqrt(1 + part.slope * part.slope);
-    const double t = std::clamp(x - side * lean, from, to);
+    const double t = std::clamp(x - side * part.lean, from, to);
     const double dx = t - x;
     return part.y0 + (t - part.x0) * part.slope - side * std::sqrt(std::max(r * r - dx * dx, 0.0));
   };
-  const auto reach = static_cast<std::ptrdiff_t>(std::ceil(r * kSteps)) + 1;
+  for (std::vector<Part>* parts : {&top, &bottom})
+    for (Part& part : *parts) part.lean = part.slope * r / std::sqrt(1 + part.slope * part.slope);
+  const auto reach = static_cast<std::ptrdiff_t>(std::ceil(r * kSteps));
   for (std::ptrdiff_t k = 0; k <= bins; ++k) {
     const double x = origin + static_cast<double>(k) / kSteps;
     double t = inf, b = -inf;

@@ -24,8 +24,8 @@ bool denseRun(const QPointF* pts, std::size_t count) {
 
 // The outline is filled in slabs whose sides lie on pixel borders, so no
 // pixel is shared by two of them (no seam) and no row of one crosses many
-// spikes of a dense band's ragged edge: one polygon for the whole band took
-// 8.5 ms a repaint, slabs of 8 columns 2.0 ms.
+// spikes of a dense band's ragged edge: one polygon for the whole band cost
+// 6.5 ms more a repaint than slabs of 8 columns.
 constexpr double kSlab = 8;
 
 // Qt's stroker adds up the partial coverage of strokes that cross in a pixel,
