@@ -3,8 +3,10 @@
 #include <QPainter>
 #include <QPen>
 #include <QRectF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "ChartColour.h"
@@ -22,10 +24,10 @@ bool denseRun(const QPointF* pts, std::size_t count) {
   return static_cast<double>(count) > std::fabs(pts[count - 1].x() - pts[0].x()) + 2;
 }
 
-// The outline is filled in slabs whose sides lie on pixel borders, so no
-// pixel is shared by two of them (no seam) and no row of one crosses many
+// The outline is filled in slabs whose sides lie on device pixel borders, so
+// no pixel is shared by two of them (no seam) and no row of one crosses many
 // spikes of a dense band's ragged edge: one polygon for the whole band cost
-// 6.5 ms more a repaint than slabs of 8 columns.
+// 6.5 ms more a repaint than slabs of 8 device pixels.
 constexpr double kSlab = 8;
 
 // Qt's stroker adds up the partial coverage of strokes that cross in a pixel,
@@ -49,7 +51,8 @@ double crossingWidening(const QPointF* pts, std::size_t count) {
 }
 
 void fillStrokeOutline(QPainter& p, const QPointF* pts, std::size_t count, const QRectF& clip, const QColor& c,
-                       std::vector<chartgeom::PixelVertex>& scratch, std::vector<QPointF>& polygon) {
+                       std::vector<chartgeom::PixelVertex>& scratch, std::vector<QPointF>& polygon,
+                       std::vector<QPointF>& lower) {
   scratch.resize(count);
   for (std::size_t k = 0; k < count; ++k) scratch[k] = {pts[k].x(), pts[k].y(), k == 0};
   const chartgeom::StrokeOutline o =
@@ -58,16 +61,44 @@ void fillStrokeOutline(QPainter& p, const QPointF* pts, std::size_t count, const
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setPen(Qt::NoPen);
   p.setBrush(c);
+  // The slabs' borders in device pixels: a screen's scale need not take a
+  // multiple of kSlab pixels to a whole device pixel. Turned or mirrored,
+  // the outline is one polygon.
+  const QTransform& device = p.deviceTransform();
+  const bool plain = device.type() <= QTransform::TxScale && device.m11() > 0;
+  const double sx = device.m11(), dx = device.dx();
+  auto nextBorder = [&](double x) {
+    if (!plain) return std::numeric_limits<double>::infinity();
+    const double at = (std::floor((x * sx + dx) / kSlab) + 1) * kSlab;
+    return std::max((at - dx) / sx, std::nextafter(x, std::numeric_limits<double>::infinity()));
+  };
   const std::size_t n = o.x.size();
-  for (std::size_t i = 0; i + 1 < n;) {
-    const double end = (std::floor(o.x[i] / kSlab) + 1) * kSlab;
-    std::size_t j = i + 1;
-    while (j + 1 < n && o.x[j + 1] <= end) ++j;
+  if (n < 2) return;
+  // Between two samples the outline is straight, so a border between them
+  // takes the point on it.
+  double x0 = o.x[0], top0 = o.top[0], bottom0 = o.bottom[0];
+  std::size_t k = 1;
+  while (k < n) {
+    const double end = nextBorder(x0);
     polygon.clear();
-    for (std::size_t k = i; k <= j; ++k) polygon.emplace_back(o.x[k], o.top[k]);
-    for (std::size_t k = j + 1; k-- > i;) polygon.emplace_back(o.x[k], o.bottom[k]);
+    lower.clear();
+    polygon.emplace_back(x0, top0);
+    lower.emplace_back(x0, bottom0);
+    while (k < n && o.x[k] <= x0) ++k;
+    for (; k < n && o.x[k] < end; ++k) {
+      polygon.emplace_back(o.x[k], o.top[k]);
+      lower.emplace_back(o.x[k], o.bottom[k]);
+    }
+    if (k < n) {
+      const double f = (end - o.x[k - 1]) / (o.x[k] - o.x[k - 1]);
+      x0 = end;
+      top0 = o.top[k - 1] + f * (o.top[k] - o.top[k - 1]);
+      bottom0 = o.bottom[k - 1] + f * (o.bottom[k] - o.bottom[k - 1]);
+      polygon.emplace_back(x0, top0);
+      lower.emplace_back(x0, bottom0);
+    }
+    polygon.insert(polygon.end(), lower.rbegin(), lower.rend());
     p.drawPolygon(polygon.data(), static_cast<int>(polygon.size()));
-    i = j;
   }
 }
 
@@ -80,7 +111,7 @@ void paintSegments(QPainter& p, const QPointF* pts, const chartgeom::Vertex* v, 
   std::size_t i = 0;
   std::vector<QPointF> line;
   std::vector<chartgeom::PixelVertex> scratch;
-  std::vector<QPointF> polygon;
+  std::vector<QPointF> polygon, lower;
   while (i < m) {
     // A polyline: from a moveTo to before the next one.
     std::size_t j = i + 1;
@@ -115,7 +146,7 @@ void paintSegments(QPainter& p, const QPointF* pts, const chartgeom::Vertex* v, 
           p.drawPolyline(line.data(), static_cast<int>(line.size()));
           p.drawPolyline(pts + k, static_cast<int>(r - k + 1));
         } else if (denseRun(pts + k, r - k + 1)) {
-          fillStrokeOutline(p, pts + k, r - k + 1, clip, qc, scratch, polygon);
+          fillStrokeOutline(p, pts + k, r - k + 1, clip, qc, scratch, polygon, lower);
         } else {
           p.setRenderHint(QPainter::Antialiasing, true);
           p.setBrush(Qt::NoBrush);

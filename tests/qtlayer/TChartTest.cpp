@@ -619,17 +619,26 @@ class TChartTest : public QObject {
   // pixels), and no other colour appears.
   void flatDenseBandIsSolid_data() {
     QTest::addColumn<uint>("colour");
-    QTest::newRow("red") << uint{tabulation::kRed};
-    QTest::newRow("green") << uint{tabulation::kGreen};
-    QTest::newRow("blue") << uint{tabulation::kBlue};
+    QTest::addColumn<double>("ratio");  // device pixels a pixel
+    QTest::newRow("red") << uint{tabulation::kRed} << 1.0;
+    QTest::newRow("green") << uint{tabulation::kGreen} << 1.0;
+    QTest::newRow("blue") << uint{tabulation::kBlue} << 1.0;
+    QTest::newRow("red, twice as dense a screen") << uint{tabulation::kRed} << 2.0;
+    QTest::newRow("red, 1,5 device pixels a pixel") << uint{tabulation::kRed} << 1.5;
+    QTest::newRow("red, 1,1 device pixels a pixel") << uint{tabulation::kRed} << 1.1;
   }
   void flatDenseBandIsSolid() {
     QFETCH(uint, colour);
+    QFETCH(double, ratio);
     chart_->setView3D(false);
     series()->Assign(points(100'000, 0, 9'999.9, 1, colour));
     chart_->clearFocus();
-    const QImage img = render();
-    const QRect plot = chart_->plotRect().toRect();
+    QImage img(chart_->size() * ratio, QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
+    chart_->render(&img);
+    const QRectF p = chart_->plotRect();
+    const QRect plot(QPoint(static_cast<int>(std::ceil(p.left() * ratio)), static_cast<int>(std::ceil(p.top() * ratio))),
+                     QPoint(static_cast<int>(p.right() * ratio), static_cast<int>(p.bottom() * ratio)));
     // A column holds about 28 of x, over four periods: every column sweeps
     // from -1 to 1, so the middle 40 % of the rows are covered throughout.
     const QRect inner(plot.left() + 2, plot.top() + plot.height() * 3 / 10, plot.width() - 4, plot.height() * 4 / 10);
