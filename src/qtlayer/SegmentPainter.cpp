@@ -1,7 +1,9 @@
 #include "SegmentPainter.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
 #include <algorithm>
@@ -50,57 +52,106 @@ double crossingWidening(const QPointF* pts, std::size_t count) {
   return perColumn < 0.5 ? 0 : kCrossingWidening * std::min(perColumn / 1.5, 1.0);
 }
 
-void fillStrokeOutline(QPainter& p, const QPointF* pts, std::size_t count, const QRectF& clip, const QColor& c,
-                       std::vector<chartgeom::PixelVertex>& scratch, std::vector<QPointF>& polygon,
-                       std::vector<QPointF>& lower) {
-  scratch.resize(count);
-  for (std::size_t k = 0; k < count; ++k) scratch[k] = {pts[k].x(), pts[k].y(), k == 0};
-  const chartgeom::StrokeOutline o =
-      chartgeom::strokeOutline(scratch.data(), count, kFlatPenWidth / 2 + crossingWidening(pts, count), clip.left(),
-                               clip.right(), clip.top(), clip.bottom());
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(Qt::NoPen);
-  p.setBrush(c);
+// Gathers the outlines of a flat line's runs, of one colour, and fills up to
+// kPolygonsPerFill of one slab at a time in one path (winding, so the runs
+// that meet add up as the stroker's would): a line broken in every column
+// then costs a fill per few pieces, not one per piece, nor one per slab with
+// every row crossing its many pieces (10^6 points with a gap in each column:
+// 33 ms a repaint stroked piece by piece, 20 one path a slab, 11 this way).
+constexpr int kPolygonsPerFill = 8;
+
+class OutlineFiller {
+ public:
+  OutlineFiller(QPainter& p, const QRectF& clip) : p_(p), clip_(clip) {
+    const QTransform& device = p.deviceTransform();
+    plain_ = device.type() <= QTransform::TxScale && device.m11() > 0;
+    sx_ = device.m11();
+    dx_ = device.dx();
+    path_.setFillRule(Qt::WindingFill);
+  }
+
+  // The run pts[0..count) in colour c; what was gathered in another colour
+  // is filled first.
+  void add(const QPointF* pts, std::size_t count, const QColor& c) {
+    if (c != colour_) flush();
+    colour_ = c;
+    scratch_.resize(count);
+    for (std::size_t k = 0; k < count; ++k) scratch_[k] = {pts[k].x(), pts[k].y(), k == 0};
+    const chartgeom::StrokeOutline o =
+        chartgeom::strokeOutline(scratch_.data(), count, kFlatPenWidth / 2 + crossingWidening(pts, count),
+                                 clip_.left(), clip_.right(), clip_.top(), clip_.bottom());
+    const std::size_t n = o.x.size();
+    if (n < 2) return;
+    // Between two samples the outline is straight, so a border between them
+    // takes the point on it.
+    double x0 = o.x[0], top0 = o.top[0], bottom0 = o.bottom[0];
+    std::size_t k = 1;
+    while (k < n) {
+      const double end = nextBorder(x0);
+      polygon_.clear();
+      lower_.clear();
+      polygon_.emplace_back(x0, top0);
+      lower_.emplace_back(x0, bottom0);
+      const double slab = slabOf(x0);
+      while (k < n && o.x[k] <= x0) ++k;
+      for (; k < n && o.x[k] < end; ++k) {
+        polygon_.emplace_back(o.x[k], o.top[k]);
+        lower_.emplace_back(o.x[k], o.bottom[k]);
+      }
+      if (k < n) {
+        const double f = (end - o.x[k - 1]) / (o.x[k] - o.x[k - 1]);
+        x0 = end;
+        top0 = o.top[k - 1] + f * (o.top[k] - o.top[k - 1]);
+        bottom0 = o.bottom[k - 1] + f * (o.bottom[k] - o.bottom[k - 1]);
+        polygon_.emplace_back(x0, top0);
+        lower_.emplace_back(x0, bottom0);
+      }
+      for (auto q = lower_.rbegin(); q != lower_.rend(); ++q) polygon_.append(*q);
+      // Runs come in x order: a slab further right starts a new path.
+      if (slab > slab_ || polygons_ == kPolygonsPerFill) flush();
+      slab_ = std::max(slab_, slab);
+      path_.addPolygon(polygon_);
+      path_.closeSubpath();
+      ++polygons_;
+    }
+  }
+
+  // Fills what was gathered.
+  void flush() {
+    slab_ = -std::numeric_limits<double>::infinity();
+    polygons_ = 0;
+    if (path_.isEmpty()) return;
+    p_.setRenderHint(QPainter::Antialiasing, true);
+    p_.setPen(Qt::NoPen);
+    p_.setBrush(colour_);
+    p_.drawPath(path_);
+    path_.clear();
+    path_.setFillRule(Qt::WindingFill);
+  }
+
+ private:
   // The slabs' borders in device pixels: a screen's scale need not take a
   // multiple of kSlab pixels to a whole device pixel. Turned or mirrored,
   // the outline is one polygon.
-  const QTransform& device = p.deviceTransform();
-  const bool plain = device.type() <= QTransform::TxScale && device.m11() > 0;
-  const double sx = device.m11(), dx = device.dx();
-  auto nextBorder = [&](double x) {
-    if (!plain) return std::numeric_limits<double>::infinity();
-    const double at = (std::floor((x * sx + dx) / kSlab) + 1) * kSlab;
-    return std::max((at - dx) / sx, std::nextafter(x, std::numeric_limits<double>::infinity()));
-  };
-  const std::size_t n = o.x.size();
-  if (n < 2) return;
-  // Between two samples the outline is straight, so a border between them
-  // takes the point on it.
-  double x0 = o.x[0], top0 = o.top[0], bottom0 = o.bottom[0];
-  std::size_t k = 1;
-  while (k < n) {
-    const double end = nextBorder(x0);
-    polygon.clear();
-    lower.clear();
-    polygon.emplace_back(x0, top0);
-    lower.emplace_back(x0, bottom0);
-    while (k < n && o.x[k] <= x0) ++k;
-    for (; k < n && o.x[k] < end; ++k) {
-      polygon.emplace_back(o.x[k], o.top[k]);
-      lower.emplace_back(o.x[k], o.bottom[k]);
-    }
-    if (k < n) {
-      const double f = (end - o.x[k - 1]) / (o.x[k] - o.x[k - 1]);
-      x0 = end;
-      top0 = o.top[k - 1] + f * (o.top[k] - o.top[k - 1]);
-      bottom0 = o.bottom[k - 1] + f * (o.bottom[k] - o.bottom[k - 1]);
-      polygon.emplace_back(x0, top0);
-      lower.emplace_back(x0, bottom0);
-    }
-    polygon.insert(polygon.end(), lower.rbegin(), lower.rend());
-    p.drawPolygon(polygon.data(), static_cast<int>(polygon.size()));
+  double slabOf(double x) const { return plain_ ? std::floor((x * sx_ + dx_) / kSlab) : 0; }
+  double nextBorder(double x) const {
+    if (!plain_) return std::numeric_limits<double>::infinity();
+    const double at = (slabOf(x) + 1) * kSlab;
+    return std::max((at - dx_) / sx_, std::nextafter(x, std::numeric_limits<double>::infinity()));
   }
-}
+
+  QPainter& p_;
+  QRectF clip_;
+  bool plain_ = false;
+  double sx_ = 1, dx_ = 0;
+  QColor colour_;
+  QPainterPath path_;
+  double slab_ = -std::numeric_limits<double>::infinity();
+  int polygons_ = 0;
+  std::vector<chartgeom::PixelVertex> scratch_;
+  QPolygonF polygon_;
+  std::vector<QPointF> lower_;
+};
 
 }  // namespace
 
@@ -110,14 +161,16 @@ void paintSegments(QPainter& p, const QPointF* pts, const chartgeom::Vertex* v, 
   const QPointF depth(d, -d);
   std::size_t i = 0;
   std::vector<QPointF> line;
-  std::vector<chartgeom::PixelVertex> scratch;
-  std::vector<QPointF> polygon, lower;
+  // Flat, a line dense as a whole has every run outlined, however short.
+  const bool outlineAll = d == 0 && m > 1 && denseRun(pts, m);
+  OutlineFiller outlines(p, clip);
   while (i < m) {
     // A polyline: from a moveTo to before the next one.
     std::size_t j = i + 1;
     while (j < m && !(v[j].moveTo)) ++j;
     if (j == i + 1) {
       // A lone point: a small dot, so that it can be seen.
+      outlines.flush();
       const QColor c = toQColor(colourOf(v[i].index));
       p.setRenderHint(QPainter::Antialiasing, true);
       p.setPen(Qt::NoPen);
@@ -145,9 +198,10 @@ void paintSegments(QPainter& p, const QPointF* pts, const chartgeom::Vertex* v, 
           for (QPointF& q : line) q += depth;
           p.drawPolyline(line.data(), static_cast<int>(line.size()));
           p.drawPolyline(pts + k, static_cast<int>(r - k + 1));
-        } else if (denseRun(pts + k, r - k + 1)) {
-          fillStrokeOutline(p, pts + k, r - k + 1, clip, qc, scratch, polygon, lower);
+        } else if (outlineAll || denseRun(pts + k, r - k + 1)) {
+          outlines.add(pts + k, r - k + 1, qc);
         } else {
+          outlines.flush();
           p.setRenderHint(QPainter::Antialiasing, true);
           p.setBrush(Qt::NoBrush);
           p.setPen(QPen(qc, kFlatPenWidth));
@@ -158,5 +212,6 @@ void paintSegments(QPainter& p, const QPointF* pts, const chartgeom::Vertex* v, 
     }
     i = j;
   }
+  outlines.flush();
   p.restore();
 }

@@ -620,18 +620,29 @@ class TChartTest : public QObject {
   void flatDenseBandIsSolid_data() {
     QTest::addColumn<uint>("colour");
     QTest::addColumn<double>("ratio");  // device pixels a pixel
-    QTest::newRow("red") << uint{tabulation::kRed} << 1.0;
-    QTest::newRow("green") << uint{tabulation::kGreen} << 1.0;
-    QTest::newRow("blue") << uint{tabulation::kBlue} << 1.0;
-    QTest::newRow("red, twice as dense a screen") << uint{tabulation::kRed} << 2.0;
-    QTest::newRow("red, 1,5 device pixels a pixel") << uint{tabulation::kRed} << 1.5;
-    QTest::newRow("red, 1,1 device pixels a pixel") << uint{tabulation::kRed} << 1.1;
+    QTest::addColumn<bool>("gaps");     // no value where sin x < -0,5: pieces in every column
+    QTest::newRow("red") << uint{tabulation::kRed} << 1.0 << false;
+    QTest::newRow("green") << uint{tabulation::kGreen} << 1.0 << false;
+    QTest::newRow("blue") << uint{tabulation::kBlue} << 1.0 << false;
+    QTest::newRow("red, twice as dense a screen") << uint{tabulation::kRed} << 2.0 << false;
+    QTest::newRow("red, 1,5 device pixels a pixel") << uint{tabulation::kRed} << 1.5 << false;
+    QTest::newRow("red, 1,1 device pixels a pixel") << uint{tabulation::kRed} << 1.1 << false;
+    QTest::newRow("blue, broken in every column") << uint{tabulation::kBlue} << 1.0 << true;
+    QTest::newRow("blue, broken, 1,1 device pixels a pixel") << uint{tabulation::kBlue} << 1.1 << true;
   }
   void flatDenseBandIsSolid() {
     QFETCH(uint, colour);
     QFETCH(double, ratio);
+    QFETCH(bool, gaps);
     chart_->setView3D(false);
-    series()->Assign(points(100'000, 0, 9'999.9, 1, colour));
+    const std::size_t n = 100'000;
+    std::vector<double> x(n), y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      x[i] = static_cast<double>(i) / 10;
+      y[i] = std::sin(x[i]);
+      if (gaps && y[i] < -0.5) y[i] = kNaN;
+    }
+    series()->Assign(std::make_shared<const tabulation::Points>(std::move(x), std::move(y), true, colour));
     chart_->clearFocus();
     QImage img(chart_->size() * ratio, QImage::Format_RGB32);
     img.setDevicePixelRatio(ratio);
