@@ -15,14 +15,19 @@
 
 namespace {
 
-std::shared_ptr<const tabulation::Points> sine(std::size_t n) {
+// sin x at x = i * step: by 0.1, a million points are thousands of periods
+// (every column a full swing); spread over 0..10, a smooth curve with many
+// points per column.
+std::shared_ptr<const tabulation::Points> sine(std::size_t n, double step = 0.1) {
   std::vector<double> x(n), y(n);
   for (std::size_t i = 0; i < n; ++i) {
-    x[i] = static_cast<double>(i) * 0.1;
+    x[i] = static_cast<double>(i) * step;
     y[i] = std::sin(x[i]);
   }
   return std::make_shared<const tabulation::Points>(std::move(x), std::move(y), true, tabulation::kRed);
 }
+
+double stepOver0To10(std::size_t n) { return 10.0 / static_cast<double>(n - 1); }
 
 std::unique_ptr<TChart> makeChart() {
   auto chart = std::make_unique<TChart>();
@@ -47,6 +52,48 @@ void BM_ChartRepaint(benchmark::State& state) {
 BENCHMARK(BM_ChartRepaint)
     ->ArgsProduct({{101, 1'000'000, 10'000'000}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
+
+// The same with the points spread over 0..10, as a run of sin over 0..10
+// gives them.
+void BM_ChartRepaintOver0To10(benchmark::State& state) {
+  auto chart = makeChart();
+  chart->setView3D(state.range(1) != 0);
+  const auto n = static_cast<std::size_t>(state.range(0));
+  chart->Series(0)->Assign(sine(n, stepOver0To10(n)));
+  QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
+  chart->render(&image);
+  for (auto _ : state) {
+    chart->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["vertices"] = static_cast<double>(chart->preparedVertexCount());
+}
+BENCHMARK(BM_ChartRepaintOver0To10)
+    ->ArgsProduct({{101, 1'000'000, 10'000'000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+// Flat, x by 0.1 with no value where sin x < -0.5: a line broken in every
+// column, each piece drawn on its own.
+void BM_ChartRepaintFlatWithGaps(benchmark::State& state) {
+  auto chart = makeChart();
+  chart->setView3D(false);
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> x(n), y(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    x[i] = static_cast<double>(i) * 0.1;
+    const double s = std::sin(x[i]);
+    y[i] = s < -0.5 ? std::nan("") : s;
+  }
+  chart->Series(0)->Assign(std::make_shared<const tabulation::Points>(std::move(x), std::move(y), true, tabulation::kRed));
+  QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
+  chart->render(&image);
+  for (auto _ : state) {
+    chart->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["vertices"] = static_cast<double>(chart->preparedVertexCount());
+}
+BENCHMARK(BM_ChartRepaintFlatWithGaps)->Arg(10'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_ChartFirstPaintOfNewResult(benchmark::State& state) {
   auto chart = makeChart();

@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 
 namespace chartgeom {
 
 namespace {
+
+// A straight part of the line over [x0, x1], at y0 at x0.
+struct Part {
+  double x0, x1, y0, slope;
+  double extreme;  // its highest (or lowest) y
+  double lean = 0;  // where the pen's disc is tangent to it, from the disc's centre along x
+};
 
 struct Cover {
   int top = INT_MAX;
@@ -82,6 +91,100 @@ std::vector<Span> ribbonSpans(const PixelVertex* v, std::size_t n, int xBegin, i
       }
     }
     out.push_back({x, cur.top, cur.bottom});
+  }
+  return out;
+}
+
+StrokeOutline strokeOutline(const PixelVertex* v, std::size_t n, double halfWidth, double xBegin, double xEnd,
+                            double yBegin, double yEnd) {
+  StrokeOutline out;
+  if (n == 0 || !(xEnd >= xBegin)) return out;
+  const double r = std::max(halfWidth, 0.0);
+  double lo = v[0].x, hi = v[0].x;
+  for (std::size_t i = 1; i < n; ++i) {
+    lo = std::min(lo, v[i].x);
+    hi = std::max(hi, v[i].x);
+  }
+  lo = std::max(lo, xBegin - 1) - r;
+  hi = std::min(hi, xEnd + 1) + r;
+  if (lo > hi) return out;
+
+  // Bin j holds x in [origin + j h, origin + (j + 1) h) and the part of a
+  // segment there that reaches highest, and the one that reaches lowest.
+  constexpr double kSteps = kOutlineStepsPerPixel;
+  const double origin = std::floor(lo * kSteps) / kSteps;
+  const auto bins = static_cast<std::ptrdiff_t>(std::ceil((hi - origin) * kSteps)) + 1;
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<Part> top(static_cast<std::size_t>(bins), Part{0, 0, 0, 0, inf});
+  std::vector<Part> bottom(static_cast<std::size_t>(bins), Part{0, 0, 0, 0, -inf});
+  const double yLo = yBegin - r - 2, yHi = yEnd + r + 2;
+  auto binOf = [&](double x) -> std::ptrdiff_t {
+    const double b = std::floor((x - origin) * kSteps);
+    return b < 0 ? -1 : b >= static_cast<double>(bins) ? bins : static_cast<std::ptrdiff_t>(b);
+  };
+  // A part reaching far beyond the rows is held there as a level one, so no
+  // slope carries the pen back into view.
+  auto add = [&](std::ptrdiff_t j, double x0, double x1, double y0, double y1) {
+    if (j < 0 || j >= bins) return;
+    double slope = x1 > x0 ? (y1 - y0) / (x1 - x0) : 0;
+    double up = std::min(y0, y1), down = std::max(y0, y1);
+    Part& t = top[static_cast<std::size_t>(j)];
+    Part& b = bottom[static_cast<std::size_t>(j)];
+    if (up < yLo || down > yHi) {
+      up = std::clamp(up, yLo, yHi);
+      down = std::clamp(down, yLo, yHi);
+      if (up < t.extreme) t = {x0, x1, up, 0, up};
+      if (down > b.extreme) b = {x0, x1, down, 0, down};
+      return;
+    }
+    if (up < t.extreme) t = {x0, x1, y0, slope, up};
+    if (down > b.extreme) b = {x0, x1, y0, slope, down};
+  };
+  if (n == 1) add(binOf(v[0].x), v[0].x, v[0].x, v[0].y, v[0].y);
+  for (std::size_t i = 1; i < n; ++i) {
+    PixelVertex a = v[i - 1], b = v[i];
+    if (a.x > b.x) std::swap(a, b);
+    const std::ptrdiff_t ja = binOf(a.x), jb = binOf(b.x);
+    if (a.x == b.x) {
+      add(ja, a.x, a.x, a.y, a.y);
+      add(ja, b.x, b.x, b.y, b.y);
+      continue;
+    }
+    const double slope = (b.y - a.y) / (b.x - a.x);
+    for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(ja, 0), last = std::min(jb, bins - 1); j <= last; ++j) {
+      const double x0 = std::max(a.x, origin + static_cast<double>(j) / kSteps);
+      const double x1 = std::min(b.x, origin + static_cast<double>(j + 1) / kSteps);
+      add(j, x0, x1, a.y + (x0 - a.x) * slope, a.y + (x1 - a.x) * slope);
+    }
+  }
+
+  // At the bins' edges: the nearest reach of the pen's disc swept along each
+  // part within its reach. Along a straight part the disc's top is lowest
+  // where the part's normal meets the sample's vertical, or at the part's end
+  // nearest to that.
+  auto reachOf = [&](const Part& part, double x, double side) {
+    const double from = std::max(part.x0, x - r), to = std::min(part.x1, x + r);
+    if (from > to) return side * inf;
+    const double t = std::clamp(x - side * part.lean, from, to);
+    const double dx = t - x;
+    return part.y0 + (t - part.x0) * part.slope - side * std::sqrt(std::max(r * r - dx * dx, 0.0));
+  };
+  for (std::vector<Part>* parts : {&top, &bottom})
+    for (Part& part : *parts) part.lean = part.slope * r / std::sqrt(1 + part.slope * part.slope);
+  const auto reach = static_cast<std::ptrdiff_t>(std::ceil(r * kSteps));
+  for (std::ptrdiff_t k = 0; k <= bins; ++k) {
+    const double x = origin + static_cast<double>(k) / kSteps;
+    double t = inf, b = -inf;
+    for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(k - reach, 0), last = std::min(k + reach, bins - 1); j <= last;
+         ++j) {
+      if (top[static_cast<std::size_t>(j)].extreme == inf) continue;
+      t = std::min(t, reachOf(top[static_cast<std::size_t>(j)], x, 1));
+      b = std::max(b, reachOf(bottom[static_cast<std::size_t>(j)], x, -1));
+    }
+    if (t == inf || b == -inf) continue;
+    out.x.push_back(x);
+    out.top.push_back(t);
+    out.bottom.push_back(b);
   }
   return out;
 }

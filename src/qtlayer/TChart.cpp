@@ -367,7 +367,7 @@ void TChart::drawSeries(QPainter& p, const Layout& l, const ViewTransform& t) co
   if (d > 0 && colourOf.uniform && oneLine && static_cast<double>(m) > l.front.width)
     paintRibbon(p, pts.data(), v.data() + b, m, clip, d, toQColor(colourOf.single));
   else
-    paintSegments(p, pts.data(), v.data() + b, m, d, colourOf);
+    paintSegments(p, pts.data(), v.data() + b, m, d, clip, colourOf);
   p.restore();
 }
 

@@ -55,6 +55,20 @@ int countPixels(const QImage& img, QRgb colour, QRect area = {}) {
   return count;
 }
 
+// Pixels within 64 of colour in each channel: mostly the line's own, as an
+// antialiased edge leaves it.
+int countNear(const QImage& img, QRgb colour, QRect area) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = img.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(colour)) <= 64 && std::abs(qGreen(p) - qGreen(colour)) <= 64 &&
+          std::abs(qBlue(p) - qBlue(colour)) <= 64)
+        ++count;
+    }
+  return count;
+}
+
 // The text of each modal box that comes up while f runs; each is dismissed.
 QStringList boxesDuring(const std::function<void()>& f) {
   QStringList texts;
@@ -597,6 +611,75 @@ class TChartTest : public QObject {
     QVERIFY2(deepBackground < plot.width() * plot.height() / 10, qPrintable(QString::number(deepBackground)));
     QVERIFY2(flatBackground > area / 2, qPrintable(QString::number(flatBackground) + " of " + QString::number(area)));
     QVERIFY(countPixels(flat, rgbOf(clRed), flatPlot) > 1000);
+  }
+
+  // Flat, a run with a full swing in every column (x by 0,1) fills the plot
+  // as one band: inside it every pixel is the line's own colour, so no
+  // column is left out or shared by two fills (a seam of half-covered
+  // pixels), and no other colour appears.
+  void flatDenseBandIsSolid_data() {
+    QTest::addColumn<uint>("colour");
+    QTest::addColumn<double>("ratio");  // device pixels a pixel
+    QTest::addColumn<bool>("gaps");     // no value where sin x < -0,5: pieces in every column
+    QTest::newRow("red") << uint{tabulation::kRed} << 1.0 << false;
+    QTest::newRow("green") << uint{tabulation::kGreen} << 1.0 << false;
+    QTest::newRow("blue") << uint{tabulation::kBlue} << 1.0 << false;
+    QTest::newRow("red, twice as dense a screen") << uint{tabulation::kRed} << 2.0 << false;
+    QTest::newRow("red, 1,5 device pixels a pixel") << uint{tabulation::kRed} << 1.5 << false;
+    QTest::newRow("red, 1,1 device pixels a pixel") << uint{tabulation::kRed} << 1.1 << false;
+    QTest::newRow("blue, broken in every column") << uint{tabulation::kBlue} << 1.0 << true;
+    QTest::newRow("blue, broken, 1,1 device pixels a pixel") << uint{tabulation::kBlue} << 1.1 << true;
+  }
+  void flatDenseBandIsSolid() {
+    QFETCH(uint, colour);
+    QFETCH(double, ratio);
+    QFETCH(bool, gaps);
+    chart_->setView3D(false);
+    const std::size_t n = 100'000;
+    std::vector<double> x(n), y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      x[i] = static_cast<double>(i) / 10;
+      y[i] = std::sin(x[i]);
+      if (gaps && y[i] < -0.5) y[i] = kNaN;
+    }
+    series()->Assign(std::make_shared<const tabulation::Points>(std::move(x), std::move(y), true, colour));
+    chart_->clearFocus();
+    QImage img(chart_->size() * ratio, QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
+    chart_->render(&img);
+    const QRectF p = chart_->plotRect();
+    const QRect plot(QPoint(static_cast<int>(std::ceil(p.left() * ratio)), static_cast<int>(std::ceil(p.top() * ratio))),
+                     QPoint(static_cast<int>(p.right() * ratio), static_cast<int>(p.bottom() * ratio)));
+    // A column holds about 28 of x, over four periods: every column sweeps
+    // from -1 to 1, so the middle 40 % of the rows are covered throughout.
+    const QRect inner(plot.left() + 2, plot.top() + plot.height() * 3 / 10, plot.width() - 4, plot.height() * 4 / 10);
+    QCOMPARE(countPixels(img, rgbOf(colour), inner), inner.width() * inner.height());
+    for (TColor other : {clRed, clGreen, clBlue})
+      if (other != colour) QCOMPARE(countPixels(img, rgbOf(other)), 0);
+  }
+
+  // Flat, a lone spike among a million points on y = 0 still reaches the
+  // top, and the line runs from the plot's left edge to its right one (a dip
+  // keeps y = 0 off the axis).
+  void flatLineKeepsItsPeakAndEnds() {
+    const std::size_t n = 1'000'000;
+    std::vector<double> x(n), y(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i);
+    y[654'321] = 1;
+    y[123'456] = -1;
+    series()->Assign(std::make_shared<const tabulation::Points>(std::move(x), std::move(y), true, tabulation::kRed));
+    chart_->setView3D(false);
+    chart_->clearFocus();
+    const QImage img = render();
+    const QRect plot = chart_->plotRect().toRect();
+    const QPoint top = pixelOf(654'321, 1);
+    const QPoint zero = pixelOf(0, 0);
+    // The spike's tip, and a pixel of it halfway down, mostly the line's
+    // colour (a pen of 1,5 px on a column's border covers neither fully).
+    QVERIFY(countNear(img, rgbOf(clRed), QRect(top.x() - 1, top.y() - 1, 3, 4)) > 0);
+    QVERIFY(countNear(img, rgbOf(clRed), QRect(top.x() - 1, (top.y() + zero.y()) / 2, 3, 1)) > 0);
+    for (int col : {plot.left() + 2, plot.center().x(), plot.right() - 2})
+      QVERIFY2(countNear(img, rgbOf(clRed), QRect(col, zero.y() - 1, 1, 3)) > 0, qPrintable(QString::number(col)));
   }
 
   // A typed .png or .svg (any case) wins; else the filter's suffix is added.

@@ -35,4 +35,35 @@ struct Span {
 // and O(columns) scratch. Vertex coordinates must be finite.
 std::vector<Span> ribbonSpans(const PixelVertex* v, std::size_t n, int xBegin, int xEnd, int depth);
 
+// strokeOutline's samples per pixel along x.
+inline constexpr int kOutlineStepsPerPixel = 8;
+
+// A region between two lines sampled at the same x, ascending: at x[i] it
+// covers the rows from top[i] to bottom[i] (pixels, y down), and between two
+// samples the straight lines join them.
+struct StrokeOutline {
+  std::vector<double> x;
+  std::vector<double> top;
+  std::vector<double> bottom;
+};
+
+// The outline of the vertices joined as one line (moveTo ignored) and
+// stroked with a round pen `halfWidth` pixels in radius, for x in about
+// [xBegin, xEnd] (the rest would be clipped away).
+//
+// With x ascending along the line every vertical crosses the stroke in one
+// range of rows, so the outline is the upper and the lower envelope of the
+// line's points within halfWidth, sampled at every multiple of
+// 1 / kOutlineStepsPerPixel where the stroke is: exact there where each step
+// holds one segment, and from each step's highest-reaching and
+// lowest-reaching segment where it holds more. Filled with antialiasing it
+// covers the pixels the stroked line would, while a dense line (many vertices
+// per column, each stroke crossing the ones before) costs its filler only as
+// much as the outline's own edges. y beyond [yBegin, yEnd] by more than the
+// pen is held there. Vertex coordinates must be finite. Cost O(vertices +
+// width * steps); allocates the result and O(width * steps) scratch. Empty
+// for no vertex, or xEnd < xBegin.
+StrokeOutline strokeOutline(const PixelVertex* v, std::size_t n, double halfWidth, double xBegin, double xEnd,
+                            double yBegin, double yEnd);
+
 }  // namespace chartgeom
