@@ -115,6 +115,39 @@ void BM_SineRun(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * points);
 }
 
+#if NUMTEXT_X87_EXTENDED
+// y = sin x over 0 … 10 by 0,00001 (10^6 points), the run as the program
+// makes it, on the software extended type; vs_hardware divides its time by
+// the same run on the x87 type, timed just before it (median of five).
+void BM_SineRunSoft(benchmark::State& state) {
+  const tabulation::Inputs inputs{"0", "9,99999", "0,00001", 1, 0};
+  const numtext::TFormatSettings settings{','};
+  const tabulation::detail::RunOptions options;
+  std::vector<double> hardware;
+  for (int i = 0; i < 5; ++i) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(tabulation::detail::tabulate(inputs, settings, options).points);
+    hardware.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
+  }
+  std::sort(hardware.begin(), hardware.end());
+  const auto t0 = Clock::now();
+  for (auto _ : state) {
+    const tabulation::Outcome outcome = tabulation::detail::tabulateSoft(inputs, settings, options);
+    if (!outcome.points || outcome.points->size() != 1000000) {
+      state.SkipWithError("wrong number of points");
+      break;
+    }
+    benchmark::DoNotOptimize(outcome.points->y());
+  }
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() /
+                    static_cast<double>(state.iterations());
+  state.counters["ns_per_point"] = ns / 1e6;
+  state.counters["vs_hardware"] = ns / hardware[hardware.size() / 2];
+  state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_SineRunSoft)->Unit(benchmark::kMillisecond);
+#endif
+
 BENCHMARK(BM_BareChain)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Run)
     ->ArgNames({"points", "function"})

@@ -66,7 +66,8 @@
 
 namespace tabulation::detail {
 
-void walkChain(double* x, std::size_t count, long double step) noexcept {
+template <class E>
+void walkChain(double* x, std::size_t count, E step) noexcept {
   for (std::size_t k = 1; k < count; ++k) x[k] = nextX(step, x[k - 1]);
 }
 
@@ -86,17 +87,19 @@ struct ClosedForm {
   double delta = 0;        // what each adds to x
 };
 
-ClosedForm closedFormAt(double x, long double step) noexcept {
+template <class E>
+ClosedForm closedFormAt(double x, E step) noexcept {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
   if (biased == 0 || biased == 0x7ff) return {};
   const std::int64_t m = static_cast<std::int64_t>(bits & (kTwo52 - 1)) | kTwo52;
   const bool negative = (bits >> 63) != 0;
-  const long double t = negative ? -step : step;
-  // g = 2^(e − 63) with e = biased − 1023.
-  const long double scaledT = std::ldexp(t, 1023 + 63 - biased);
-  if (!(std::fabs(scaledT) < 0x1p62L)) return {};
-  const auto rounded = static_cast<std::int64_t>(std::nearbyint(scaledT));
+  const E t = negative ? -step : step;
+  // g = 2^(e − 63) with e = biased − 1023; scaling by a power of two is
+  // exact but where it leaves the range, and there it fails the bound.
+  const E scaledT = t * powerOfTwo<E>(1023 + 63 - biased);
+  std::int64_t rounded;
+  if (!nearestBelow2p62(scaledT, rounded)) return {};
   const std::int64_t q = rounded >> 11;
   const std::int64_t r = rounded & 2047;
   std::int64_t d;
@@ -139,7 +142,8 @@ struct Plan {
 // From x[k], walks the links the rule does not cover and records the
 // stretches it does, until count is reached or the plan is full. Returns the
 // index reached: every x up to it is written or in the plan.
-std::size_t makePlan(double* x, std::size_t k, std::size_t count, long double step, std::size_t capacity,
+template <class E>
+std::size_t makePlan(double* x, std::size_t k, std::size_t count, E step, std::size_t capacity,
                      Plan& plan) noexcept {
   plan.size = 0;
   while (k + 1 < count && plan.size < capacity) {
@@ -243,6 +247,7 @@ ValueRange yRangeOf(const double* x, const double* y, std::size_t n) noexcept {
 namespace {
 
 // Points [lo, hi): x from the plan, then y and its range, a chunk at a time.
+template <class E>
 ValueRange fillPart(double* x, double* y, std::size_t lo, std::size_t hi, YOf function,
                     const Plan& plan) noexcept {
   // The first stretch that ends after lo.
@@ -256,7 +261,7 @@ ValueRange fillPart(double* x, double* y, std::size_t lo, std::size_t hi, YOf fu
     fillFromPlan(x, a, b, plan, &cursor);
     if (function == YOf::None) continue;
     if (function == YOf::Square) {
-      for (std::size_t k = a; k < b; ++k) y[k] = square(x[k]);
+      for (std::size_t k = a; k < b; ++k) y[k] = square<E>(x[k]);
     } else {
       fillSine(x + a, y + a, b - a);
     }
@@ -267,7 +272,8 @@ ValueRange fillPart(double* x, double* y, std::size_t lo, std::size_t hi, YOf fu
 
 }  // namespace
 
-ValueRange fillPoints(double* x, double* y, std::size_t count, long double step, YOf function,
+template <class E>
+ValueRange fillPoints(double* x, double* y, std::size_t count, E step, YOf function,
                       workers::WorkerPool* pool, std::size_t partPoints, std::size_t planCapacity) noexcept {
   Plan plan;
   planCapacity = std::clamp<std::size_t>(planCapacity, 1, kPlanCapacity);
@@ -285,7 +291,7 @@ ValueRange fillPoints(double* x, double* y, std::size_t count, long double step,
     auto task = [&](std::size_t part) noexcept {
       const std::size_t lo = begin + part * perPart;
       const std::size_t hi = std::min(end, lo + perPart);
-      parts[part] = lo < hi ? fillPart(x, y, lo, hi, function, plan) : ValueRange{};
+      parts[part] = lo < hi ? fillPart<E>(x, y, lo, hi, function, plan) : ValueRange{};
     };
     if (pool)
       pool->run(partCount, task);
@@ -297,9 +303,21 @@ ValueRange fillPoints(double* x, double* y, std::size_t count, long double step,
   return range;
 }
 
-void fillX(double* x, std::size_t count, long double step, workers::WorkerPool* pool, std::size_t partPoints,
+template <class E>
+void fillX(double* x, std::size_t count, E step, workers::WorkerPool* pool, std::size_t partPoints,
            std::size_t planCapacity) noexcept {
   fillPoints(x, nullptr, count, step, YOf::None, pool, partPoints, planCapacity);
 }
+
+#define TABULATION_RUN_ON(E)                                                                                 \
+  template void walkChain<E>(double*, std::size_t, E) noexcept;                                             \
+  template ValueRange fillPoints<E>(double*, double*, std::size_t, E, YOf, workers::WorkerPool*, std::size_t, \
+                                    std::size_t) noexcept;                                                   \
+  template void fillX<E>(double*, std::size_t, E, workers::WorkerPool*, std::size_t, std::size_t) noexcept;
+TABULATION_RUN_ON(numtext::SoftExtended)
+#if NUMTEXT_X87_EXTENDED
+TABULATION_RUN_ON(long double)
+#endif
+#undef TABULATION_RUN_ON
 
 }  // namespace tabulation::detail

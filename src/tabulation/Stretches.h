@@ -16,13 +16,19 @@ enum class YOf { None, Square, Sine };
 
 // x·x formed in extended, rounded to double (not the same as the double
 // product: the two roundings differ in about one case in two thousand).
-inline double square(double x) { return static_cast<double>(static_cast<long double>(x) * x); }
+template <class E>
+inline double square(double x) {
+  using A = Arithmetic<E>;
+  const E v = A::fromDouble(x);
+  return A::toDouble(v * v);
+}
 
 // x[0] is set. Writes x[1 … count) as the chain gives them, y[0 … count)
 // (for YOf::None y is not touched and may be null) and returns the y range
 // of the points (drawableYRange's). The parts run over pool, null: all on
 // the caller's thread; planCapacity as for fillX. No allocation.
-ValueRange fillPoints(double* x, double* y, std::size_t count, long double step, YOf function,
+template <class E>
+ValueRange fillPoints(double* x, double* y, std::size_t count, E step, YOf function,
                       workers::WorkerPool* pool, std::size_t partPoints,
                       std::size_t planCapacity = kPlanCapacity) noexcept;
 

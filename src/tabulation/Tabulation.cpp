@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "PageWarmer.h"
 #include "Stretches.h"
 #include "numtext/FloatFault.h"
 #include "numtext/MathOps.h"
 #include "numtext/SineKernel.h"
+#include "numtext/SoftExtendedFault.h"
 #include "numtext/StrToFloat.h"
 #include "tabulation/detail/Run.h"
 #include "workers/WorkerPool.h"
@@ -43,6 +45,7 @@ ValueRange drawableYRange(const double* x, const double* y, std::size_t n) noexc
 
 namespace {
 
+using detail::Arithmetic;
 using detail::nextX;
 using detail::square;
 using Function = detail::YOf;
@@ -81,17 +84,19 @@ Colour colourOf(int index) {
 //     end would give 20 ending at 1.9), and a fraction of a step is dropped.
 // The x values stay the repeated sums; only their number is decided here.
 // truncated is Trunc(quotient), whose range has already been checked.
-std::int64_t lastIndex(long double start, long double end, long double step, long double quotient,
-                       std::int64_t truncated) {
-  if (step < 0 || quotient < 0) return 0;
+template <class E>
+std::int64_t lastIndex(E start, E end, E step, E quotient, std::int64_t truncated) {
+  using A = Arithmetic<E>;
+  const E zero = A::fromDouble(0);
+  if (step < zero || quotient < zero) return 0;
   // The fraction of a non-negative extended value is exact, so this is
   // quotient rounded half away from zero; it cannot exceed 2^63 − 1, as an
   // extended value below 2^63 but within 0.5 of it is already an integer.
-  std::int64_t n = truncated + (quotient - truncated >= 0.5L ? 1 : 0);
-  const long double tolerance = 2 * 0x1p-52L * std::max(std::fabs(start), std::fabs(end));
+  std::int64_t n = truncated + (quotient - A::fromInt64(truncated) >= A::fromDouble(0.5) ? 1 : 0);
+  const E tolerance = A::fromDouble(2 * 0x1p-52) * std::max(A::magnitude(start), A::magnitude(end));
   // n·step may overflow to infinity; the comparison then drops the step, as
   // it should.
-  if ((start + static_cast<long double>(n) * step) - end > tolerance) --n;
+  if ((start + A::fromInt64(n) * step) - end > tolerance) --n;
   return std::max<std::int64_t>(n, 0);
 }
 
@@ -100,18 +105,20 @@ std::int64_t lastIndex(long double start, long double end, long double step, lon
 // writes x[1..count) and y[0..count). The chain is bound by the latency of
 // the x87 sum and the store that rounds it to double (about 6.3 ns a link
 // here); the work on y is independent of it and fills that wait.
-void fillSquare(double* x, double* y, std::size_t count, long double step) {
+template <class E>
+void fillSquare(double* x, double* y, std::size_t count, E step) {
   for (std::size_t k = 1; k < count; ++k) {
     x[k] = nextX(step, x[k - 1]);
-    y[k - 1] = square(x[k - 1]);
+    y[k - 1] = square<E>(x[k - 1]);
   }
-  y[count - 1] = square(x[count - 1]);
+  y[count - 1] = square<E>(x[count - 1]);
 }
 
 // The chain runs one lane group ahead of the sine, so the group of x values
 // the sine takes is always complete. Tried a chain pass followed by a sine
 // pass: 16.1 ns a point against 10.4 interleaved.
-void fillSine(double* x, double* y, std::size_t count, long double step) {
+template <class E>
+void fillSine(double* x, double* y, std::size_t count, E step) {
   using namespace numtext::detail;
   constexpr std::size_t kLanes = kLaneCount;
   LaneMask outOfRange{};
@@ -139,6 +146,9 @@ void fillSine(double* x, double* y, std::size_t count, long double step) {
 
 Outcome refused(DataError error) { return {nullptr, error}; }
 
+template <class E>
+constexpr bool kHardwareSum = !std::is_same_v<E, numtext::SoftExtended>;
+
 DataError dataErrorOf(numtext::FloatFaultRule rule) {
   switch (rule) {
     case numtext::FloatFaultRule::DivisionByZero: return DataError::DivisionByZero;
@@ -158,14 +168,19 @@ Outcome tabulate(const Inputs& in, const numtext::TFormatSettings& settings) {
   return detail::tabulate(in, settings, detail::RunOptions{});
 }
 
-Outcome detail::tabulate(const Inputs& in, const numtext::TFormatSettings& settings, const RunOptions& options) {
+namespace {
+
+// The texts are read once, by the core's reader, and taken as E bit for bit.
+template <class E>
+Outcome tabulateWith(const Inputs& in, const numtext::TFormatSettings& settings, const detail::RunOptions& options) {
   using namespace numtext;
+  using detail::fromExtended;
   try {
-    const long double end = StrToFloat(in.endText, settings);
-    const long double start = StrToFloat(in.startText, settings);
-    const long double span = checkedSub(end, start);
-    const long double step = StrToFloat(in.stepText, settings);
-    const long double quotient = checkedDiv(span, step);
+    const E end = fromExtended<E>(StrToFloat(in.endText, settings));
+    const E start = fromExtended<E>(StrToFloat(in.startText, settings));
+    const E span = checkedSub(end, start);
+    const E step = fromExtended<E>(StrToFloat(in.stepText, settings));
+    const E quotient = checkedDiv(span, step);
     const std::int64_t truncated = Trunc(quotient);
     const double x0 = checkedToDouble(start);
 
@@ -181,15 +196,18 @@ Outcome detail::tabulate(const Inputs& in, const numtext::TFormatSettings& setti
     PointArray x(count);
     PointArray y(function == Function::None ? 0 : count);
     x.data()[0] = x0;
-    // The closed form pays only split over threads: on one thread the chain
-    // interleaved with the sine is faster (10^7 sines: 148 ms against 166).
+    // With the x87 sum the closed form pays only split over threads: on one
+    // thread the chain interleaved with the sine is faster (10^7 sines: 148
+    // ms against 166). The software sum is slower than a plan's few walked
+    // links per binade, so there the closed form serves one thread too.
     workers::WorkerPool* pool = nullptr;
     if (!options.byChain && count >= options.parallelFrom) {
       pool = options.pool ? options.pool : &workers::WorkerPool::shared();
       if (pool->width() == 1) pool = nullptr;
     }
+    const bool closedForm = pool || (!options.byChain && !kHardwareSum<E>);
     ValueRange yRange;
-    if (!pool) {
+    if (!closedForm) {
       // Helps the chain only: with a second CPU it saved 2.3 ms of 16.6 at
       // 10^6 sines; beside the closed form's parts it cost 1.8 ms of 5.9.
       const detail::PageWarmer warmer(x.data(), y.data(), count);
@@ -224,6 +242,16 @@ Outcome detail::tabulate(const Inputs& in, const numtext::TFormatSettings& setti
     // what was allocated has been freed on the way here.
     return refused(DataError::OutOfMemory);
   }
+}
+
+}  // namespace
+
+Outcome detail::tabulate(const Inputs& in, const numtext::TFormatSettings& settings, const RunOptions& options) {
+  return tabulateWith<numtext::Extended>(in, settings, options);
+}
+
+Outcome detail::tabulateSoft(const Inputs& in, const numtext::TFormatSettings& settings, const RunOptions& options) {
+  return tabulateWith<numtext::SoftExtended>(in, settings, options);
 }
 
 }  // namespace tabulation

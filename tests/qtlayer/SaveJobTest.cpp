@@ -135,6 +135,9 @@ class SaveJobTest : public QObject {
 
   // As root, permission bits do not stop a write: the helper runs as nobody.
   void unwritableFolderAsAnotherUser() {
+#ifdef FUNCTAB_TESTS_UNDER_EMULATOR
+    QSKIP("starts a program of its own, which the emulator cannot");
+#endif
     QTemporaryDir dir;
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
@@ -162,6 +165,9 @@ class SaveJobTest : public QObject {
   // A write that fails part-way: the file-size limit is reached after the
   // first 64 KiB pieces have gone into the new file.
   void writeFailingPartWay() {
+#ifdef FUNCTAB_TESTS_UNDER_EMULATOR
+    QSKIP("starts a program of its own, which the emulator cannot");
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.csv"));
     writeFile(path, kOld);

@@ -1,6 +1,7 @@
 // The run against the chain it must equal bit for bit: x from the closed
 // form split over four threads, y and the y range per part, and the same
-// errors, on chains built to hit the rounding cases and on random ranges.
+// errors, on chains built to hit the rounding cases and on random ranges;
+// and the run on the software extended type against the core's own.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "RandomSeed.h"
+#include "numtext/Extended.h"
+#include "numtext/SoftExtended.h"
 #include "tabulation/Tabulation.h"
 #include "tabulation/detail/Run.h"
 #include "workers/WorkerPool.h"
@@ -21,7 +24,19 @@ namespace {
 
 using tabulation::DataError;
 using tabulation::Outcome;
+using numtext::Extended;
+using numtext::SoftExtended;
 using tabulation::detail::RunOptions;
+
+Extended ext(double v) { return numtext::extendedFromDouble(v); }
+// A decimal step to the nearest extended, as its bits (from the x87 unit's
+// reading of the literal): the table is built before any reader may run.
+Extended ext(std::uint64_t significand, std::uint16_t signAndExponent) {
+  return numtext::extendedFromBits({significand, signAndExponent});
+}
+// 2^k, also beyond the double range.
+Extended powerOfTwo(int k) { return tabulation::detail::powerOfTwo<Extended>(k); }
+SoftExtended soft(Extended v) { return tabulation::detail::fromExtended<SoftExtended>(v); }
 
 workers::WorkerPool& fourThreads() {
   static workers::WorkerPool pool(4);
@@ -29,25 +44,29 @@ workers::WorkerPool& fourThreads() {
 }
 
 // The index of the first x that differs from the chain walked link by link,
-// or count.
-std::size_t firstDifference(double x0, long double step, std::size_t count, std::size_t partPoints,
+// or count; the closed form on each extended type, and the software type's
+// chain, against the core's chain.
+std::size_t firstDifference(double x0, Extended step, std::size_t count, std::size_t partPoints,
                             std::size_t planCapacity = tabulation::detail::kPlanCapacity) {
-  std::vector<double> expected(count), actual(count);
-  expected[0] = actual[0] = x0;
+  std::vector<double> expected(count), actual(count), softX(count), softChain(count);
+  expected[0] = actual[0] = softX[0] = softChain[0] = x0;
   tabulation::detail::walkChain(expected.data(), count, step);
   tabulation::detail::fillX(actual.data(), count, step, &fourThreads(), partPoints, planCapacity);
+  tabulation::detail::fillX(softX.data(), count, soft(step), &fourThreads(), partPoints, planCapacity);
+  tabulation::detail::walkChain(softChain.data(), count, soft(step));
   for (std::size_t k = 0; k < count; ++k)
-    if (std::bit_cast<std::uint64_t>(expected[k]) != std::bit_cast<std::uint64_t>(actual[k])) return k;
+    for (const std::vector<double>* other : {&actual, &softX, &softChain})
+      if (std::bit_cast<std::uint64_t>(expected[k]) != std::bit_cast<std::uint64_t>((*other)[k])) return k;
   return count;
 }
 
 // ulp of the binade of a positive normal double.
-long double ulpOf(double x) { return std::ldexp(1.0L, std::ilogb(x) - 52); }
+Extended ulpOf(double x) { return powerOfTwo(std::ilogb(x) - 52); }
 
 struct Chain {
   const char* name;
   double x0;
-  long double step;
+  Extended step;
   std::size_t count;
 };
 
@@ -55,40 +74,41 @@ struct Chain {
 // (a run from an even and from an odd significand, q even and odd); a half
 // of the extended ulp beyond that is a tie at 64 bits first; one extended
 // ulp either side of a tie is the nearest non-tie.
-const long double kUlp1 = ulpOf(1.0);                 // 2^-52
-const long double kExtUlp1 = std::ldexp(1.0L, -63);   // extended ulp in [1, 2)
+// (Extended operations only, so that the table is the same on either type.)
+const Extended kUlp1 = ulpOf(1.0);          // 2^-52
+const Extended kExtUlp1 = powerOfTwo(-63);  // extended ulp in [1, 2)
 const Chain kChains[] = {
-    {"TieFromEvenSignificand_QOdd", 1.0, 3.5L * kUlp1, 20000},
-    {"TieFromOddSignificand_QOdd", 1.0 + 0x1p-52, 3.5L * kUlp1, 20000},
-    {"TieFromEvenSignificand_QEven", 1.0, 2.5L * kUlp1, 20000},
-    {"TieFromOddSignificand_QEven", 1.0 + 0x1p-52, 2.5L * kUlp1, 20000},
-    {"HalfUlpTieStalls", 1.5, 0.5L * kUlp1, 5000},
-    {"HalfUlpTieFromOddStallsAfterOneLink", 1.5 + 0x1p-52, 0.5L * kUlp1, 5000},
-    {"JustOverHalfUlp_OneUlpALink", 1.0, 0.5L * kUlp1 + kExtUlp1, 20000},
-    {"JustUnderHalfUlp_Stalls", 1.0, 0.5L * kUlp1 - kExtUlp1, 5000},
-    {"TieAt64BitsThenAt53", 1.0, 3.5L * kUlp1 + kExtUlp1 / 2, 20000},
-    {"TieAt64BitsBelowA53Tie", 1.0, 3.5L * kUlp1 - kExtUlp1 / 2, 20000},
-    {"TieAt64BitsRoundingOddUp", 1.0, 3.5L * kUlp1 + 3 * kExtUlp1 / 2, 20000},
-    {"StepWithBitsFarBelowTheExtendedUlp", 1.0, 3.5L * kUlp1 + std::ldexp(1.0L, -90), 20000},
-    {"TieCrossingTwoBinades", 1.75, 1000.5L * kUlp1, 200000},
-    {"DecimalTenthsFromZero", 0.0, 0.1L, 100001},
-    {"DecimalMillionthsFromZero", 0.0, 1e-6L, 300000},
-    {"DecimalThirdsAcrossPowersOfTwo", 0.0, 1.0L / 3, 100000},
-    {"JustBelowAPowerOfTwo", 2.0 - 5 * 0x1p-52, 0.75L * kUlp1, 100},
-    {"NegativeTowardsZero", -1000.3, 0.1L, 5000},
-    {"NegativeCrossingZero", -1000.3, 0.1L, 30000},
-    {"NegativeTieFromOdd", -(1.0 + 0x1p-52), 3.5L * kUlp1, 20000},
-    {"NegativeCrossingBinadesDownwards", -4.0, 3.5L * kUlp1 * 4096, 4000},
-    {"SubnormalSteps", 1e-310, 1e-312L, 10000},
-    {"NegativeSubnormalCrossingZero", -4e-320, 3e-323L, 5000},
-    {"SubnormalIntoNormal", 0x1p-1022 - 100 * 0x1p-1074, 7 * 0x1p-1074L, 5000},
-    {"ExtendedStepBelowTheDoubleRange", 0x1p-1022, 0x1p-1100L, 100},
-    {"HugeNearTheLargestDouble", 0x1.ffffffffff000p1023, 3.5L * std::ldexp(1.0L, 971), 2000},
-    {"HugeIntoInfinity", 1.7e308, 1e292L, 20000},
-    {"StepLargerThanX", 1e-300, 1.0L, 1000},
-    {"StepNearHalfOfX", 1.0, 0.5L + kExtUlp1, 1000},
-    {"TinyStepAtLargeX", 1e16, 2.0L, 20000},
-    {"TinyStepStallingLater", 9007199254740000.0, 1.0L, 3000},
+    {"TieFromEvenSignificand_QOdd", 1.0, ext(3.5) * kUlp1, 20000},
+    {"TieFromOddSignificand_QOdd", 1.0 + 0x1p-52, ext(3.5) * kUlp1, 20000},
+    {"TieFromEvenSignificand_QEven", 1.0, ext(2.5) * kUlp1, 20000},
+    {"TieFromOddSignificand_QEven", 1.0 + 0x1p-52, ext(2.5) * kUlp1, 20000},
+    {"HalfUlpTieStalls", 1.5, ext(0.5) * kUlp1, 5000},
+    {"HalfUlpTieFromOddStallsAfterOneLink", 1.5 + 0x1p-52, ext(0.5) * kUlp1, 5000},
+    {"JustOverHalfUlp_OneUlpALink", 1.0, ext(0.5) * kUlp1 + kExtUlp1, 20000},
+    {"JustUnderHalfUlp_Stalls", 1.0, ext(0.5) * kUlp1 - kExtUlp1, 5000},
+    {"TieAt64BitsThenAt53", 1.0, ext(3.5) * kUlp1 + kExtUlp1 / ext(2), 20000},
+    {"TieAt64BitsBelowA53Tie", 1.0, ext(3.5) * kUlp1 - kExtUlp1 / ext(2), 20000},
+    {"TieAt64BitsRoundingOddUp", 1.0, ext(3.5) * kUlp1 + ext(3) * kExtUlp1 / ext(2), 20000},
+    {"StepWithBitsFarBelowTheExtendedUlp", 1.0, ext(3.5) * kUlp1 + powerOfTwo(-90), 20000},
+    {"TieCrossingTwoBinades", 1.75, ext(1000.5) * kUlp1, 200000},
+    {"DecimalTenthsFromZero", 0.0, ext(0xCCCCCCCCCCCCCCCD, 0x3FFB), 100001},
+    {"DecimalMillionthsFromZero", 0.0, ext(0x8637BD05AF6C69B6, 0x3FEB), 300000},
+    {"DecimalThirdsAcrossPowersOfTwo", 0.0, ext(1) / ext(3), 100000},
+    {"JustBelowAPowerOfTwo", 2.0 - 5 * 0x1p-52, ext(0.75) * kUlp1, 100},
+    {"NegativeTowardsZero", -1000.3, ext(0xCCCCCCCCCCCCCCCD, 0x3FFB), 5000},
+    {"NegativeCrossingZero", -1000.3, ext(0xCCCCCCCCCCCCCCCD, 0x3FFB), 30000},
+    {"NegativeTieFromOdd", -(1.0 + 0x1p-52), ext(3.5) * kUlp1, 20000},
+    {"NegativeCrossingBinadesDownwards", -4.0, ext(3.5) * kUlp1 * ext(4096), 4000},
+    {"SubnormalSteps", 1e-310, ext(0xBC807527ED3E12BD, 0x3BF2), 10000},
+    {"NegativeSubnormalCrossingZero", -4e-320, ext(0xC24E60B5B7F1528C, 0x3BCF), 5000},
+    {"SubnormalIntoNormal", 0x1p-1022 - 100 * 0x1p-1074, ext(7 * 0x1p-1074), 5000},
+    {"ExtendedStepBelowTheDoubleRange", 0x1p-1022, powerOfTwo(-1100), 100},
+    {"HugeNearTheLargestDouble", 0x1.ffffffffff000p1023, ext(3.5) * powerOfTwo(971), 2000},
+    {"HugeIntoInfinity", 1.7e308, ext(0x80444B5E7AA7CF85, 0x43C9), 20000},
+    {"StepLargerThanX", 1e-300, ext(1.0), 1000},
+    {"StepNearHalfOfX", 1.0, ext(0.5) + kExtUlp1, 1000},
+    {"TinyStepAtLargeX", 1e16, ext(2.0), 20000},
+    {"TinyStepStallingLater", 9007199254740000.0, ext(1.0), 3000},
 };
 
 void PrintTo(const Chain& c, std::ostream* os) { *os << c.name; }
@@ -125,17 +145,20 @@ TEST(RunMatchesChain, RandomChainsBitForBit) {
     const double magnitude = std::ldexp(1.0 + static_cast<double>(uniform(0, (1LL << 52) - 1)) * 0x1p-52,
                                         static_cast<int>(uniform(-1060, 1020)));
     const double x0 = uniform(0, 3) == 0 ? -magnitude : magnitude;
-    const long double ulp = std::ldexp(1.0L, std::ilogb(magnitude) - 52);
+    const Extended ulp = powerOfTwo(std::ilogb(magnitude) - 52);
     const std::int64_t whole = uniform(0, 3) == 0 ? uniform(0, 3) : uniform(0, 1LL << uniform(1, 50));
-    const long double fraction = static_cast<long double>(uniform(0, 64)) / 64 +
-                                 (uniform(0, 1) ? std::ldexp(1.0L, -static_cast<int>(uniform(11, 12))) : 0);
-    const long double step = (static_cast<long double>(whole) + fraction) * ulp;
-    if (!(step > 0)) continue;
+    // Exact in double: at most 7 bits.
+    const double fraction = static_cast<double>(uniform(0, 64)) / 64 +
+                            (uniform(0, 1) ? std::ldexp(1.0, -static_cast<int>(uniform(11, 12))) : 0);
+    const Extended step = (numtext::extendedFromInt64(whole) + ext(fraction)) * ulp;
+    if (!(step > ext(0.0))) continue;
     const std::size_t count = static_cast<std::size_t>(uniform(2, 40000));
     SCOPED_TRACE(std::to_string(i));
     const std::size_t difference = firstDifference(x0, step, count, static_cast<std::size_t>(uniform(1, 5000)),
                                                    static_cast<std::size_t>(uniform(1, 4)));
-    ASSERT_EQ(difference, count) << std::hexfloat << "x0 " << x0 << " step " << step << " count " << count;
+    const numtext::ExtendedBits bits = numtext::bitsOf(step);
+    ASSERT_EQ(difference, count) << std::hexfloat << "x0 " << x0 << " step bits " << bits.signAndExponent << ':'
+                                 << bits.significand << " count " << count;
   }
 }
 
@@ -210,12 +233,25 @@ Outcome byChain(const tabulation::Inputs& inputs, char separator) {
   return tabulation::detail::tabulate(inputs, numtext::TFormatSettings{separator}, options);
 }
 
-Outcome splitInto(const tabulation::Inputs& inputs, char separator, std::size_t partPoints) {
+RunOptions splitOptions(std::size_t partPoints) {
   RunOptions options;
   options.pool = &fourThreads();
   options.parallelFrom = 0;
   options.partPoints = partPoints;
-  return tabulation::detail::tabulate(inputs, numtext::TFormatSettings{separator}, options);
+  return options;
+}
+
+Outcome splitInto(const tabulation::Inputs& inputs, char separator, std::size_t partPoints) {
+  return tabulation::detail::tabulate(inputs, numtext::TFormatSettings{separator}, splitOptions(partPoints));
+}
+
+// The software type's run: by its chain, split, and on one thread (where it
+// takes the closed form).
+Outcome softInto(const tabulation::Inputs& inputs, char separator, int way) {
+  RunOptions options = splitOptions(333);
+  if (way == 0) options.byChain = true;
+  if (way == 2) options.pool = nullptr, options.parallelFrom = tabulation::detail::kParallelFrom;
+  return tabulation::detail::tabulateSoft(inputs, numtext::TFormatSettings{separator}, options);
 }
 
 struct Texts {
@@ -254,6 +290,10 @@ TEST_P(RunOutcome, SameAsByChain) {
     const Outcome chain = byChain(inputs, ',');
     expectSameOutcome(chain, splitInto(inputs, ',', 333));
     expectSameOutcome(chain, tabulation::tabulate(inputs, numtext::TFormatSettings{','}));
+    for (const int way : {0, 1, 2}) {
+      SCOPED_TRACE("software type, way " + std::to_string(way));
+      expectSameOutcome(chain, softInto(inputs, ',', way));
+    }
   }
 }
 
@@ -290,7 +330,9 @@ TEST(RunOutcome, RandomDecimalRangesSameAsByChain) {
     const int function = static_cast<int>(uniform(-1, 1));
     SCOPED_TRACE(startText + " .. " + endText + " by " + stepText + ", function " + std::to_string(function));
     const tabulation::Inputs inputs{startText, endText, stepText, function, 0};
-    expectSameOutcome(byChain(inputs, ','), splitInto(inputs, ',', static_cast<std::size_t>(uniform(1, 20000))));
+    const Outcome chain = byChain(inputs, ',');
+    expectSameOutcome(chain, splitInto(inputs, ',', static_cast<std::size_t>(uniform(1, 20000))));
+    expectSameOutcome(chain, softInto(inputs, ',', static_cast<int>(uniform(0, 2))));
     if (HasFailure()) return;
   }
 }

@@ -11,8 +11,10 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "LongDoubleBits.h"
 #include "MpfrReference.h"
 #include "UlpDistance.h"
 #include "numtext/FormatFloat.h"
@@ -24,6 +26,11 @@ namespace {
 using tabulation::DataError;
 using tabulation::Outcome;
 using tabulation::Points;
+
+// The reader's value as the oracles' long double, bit for bit.
+long double oracleValue(std::string_view text, const numtext::TFormatSettings& settings) {
+  return testsupport::toLongDouble(numtext::StrToFloat(text, settings));
+}
 
 constexpr int kSquare = 0;
 constexpr int kSine = 1;
@@ -117,7 +124,7 @@ TEST_P(TabulationCase, GivesThePointsOrTheError) {
   EXPECT_EQ(points.colour(), c.colour);
 
   const numtext::TFormatSettings settings{c.separator};
-  expectXIsRepeatedSum(points, numtext::StrToFloat(c.start, settings), numtext::StrToFloat(c.step, settings));
+  expectXIsRepeatedSum(points, oracleValue(c.start, settings), oracleValue(c.step, settings));
   expectYFollowsFunction(points, c.function);
 
   for (const Row& row : c.rows) {
@@ -125,9 +132,9 @@ TEST_P(TabulationCase, GivesThePointsOrTheError) {
     const std::size_t k = std::strtoull(row.ordinal, nullptr, 10) - 1;
     ASSERT_LT(k, points.size());
     EXPECT_EQ(numtext::IntToStr(static_cast<std::int64_t>(k + 1)), row.ordinal);
-    EXPECT_EQ(numtext::FormatFloat("0.00", points.x()[k], settings), row.x);
+    EXPECT_EQ(numtext::FormatFloat("0.00", numtext::extendedFromDouble(points.x()[k]), settings), row.x);
     if (row.y) {
-      EXPECT_EQ(numtext::FormatFloat("0.00", points.y()[k], settings), row.y);
+      EXPECT_EQ(numtext::FormatFloat("0.00", numtext::extendedFromDouble(points.y()[k]), settings), row.y);
     }
   }
 }
@@ -349,9 +356,9 @@ TEST(Tabulation, RandomValidInputsFollowTheRules) {
     const Outcome outcome = tabulation::tabulate({startText, endText, stepText, function, colourIndex}, settings);
     ASSERT_EQ(outcome.error, DataError::None);
     const Points& points = *outcome.points;
-    const long double startValue = numtext::StrToFloat(startText, settings);
-    const long double stepValue = numtext::StrToFloat(stepText, settings);
-    const std::int64_t n = expectedLastIndex(startValue, numtext::StrToFloat(endText, settings), stepValue);
+    const long double startValue = oracleValue(startText, settings);
+    const long double stepValue = oracleValue(stepText, settings);
+    const std::int64_t n = expectedLastIndex(startValue, oracleValue(endText, settings), stepValue);
     ASSERT_EQ(points.size(), static_cast<std::size_t>(n) + 1);
     for (std::size_t k = 1; k < points.size(); ++k) ASSERT_LT(points.x()[k - 1], points.x()[k]) << "point " << k;
     expectXIsRepeatedSum(points, startValue, stepValue);

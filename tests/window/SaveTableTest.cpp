@@ -131,6 +131,9 @@ class SaveTableTest : public QObject {
   // A run that replaces the table while the file is written changes nothing
   // in it: the save reads the result it started from.
   void millionRowsReadBackByPythonCsv() {
+#ifdef FUNCTAB_TESTS_UNDER_EMULATOR
+    QSKIP("starts a program of its own, which the emulator cannot");
+#endif
     Form1->ListBox1->setCurrentRow(1);
     Form1->Edit2->setText(QStringLiteral("99999,9"));
     Form1->Edit3Change(Form1->Edit2);

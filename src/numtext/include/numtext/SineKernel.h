@@ -54,10 +54,12 @@ inline constexpr double kRoundShift = 0x1.8p52;
 // 2^27 + 1: multiplying by it splits a double into halves whose products are exact.
 inline constexpr double kSplitter = 0x1.0000002p27;
 
+// n! is exact in double for n <= 18, so 1 / n! is rounded once, the same on
+// every target (no long double, whose width differs between them).
 constexpr double inverseFactorial(int n) {
-  long double f = 1;
+  double f = 1;
   for (int i = 2; i <= n; ++i) f *= i;
-  return static_cast<double>(1 / f);
+  return 1 / f;
 }
 inline constexpr double kS3 = -inverseFactorial(3), kS5 = inverseFactorial(5),
                         kS7 = -inverseFactorial(7), kS9 = inverseFactorial(9),

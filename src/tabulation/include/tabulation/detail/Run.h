@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "tabulation/Tabulation.h"
+#include "tabulation/detail/RunArithmetic.h"
 
 namespace workers {
 class WorkerPool;
@@ -13,12 +14,21 @@ class WorkerPool;
 
 namespace tabulation::detail {
 
+// The functions below that take an extended step exist for E =
+// numtext::Extended and numtext::SoftExtended (one type where the core
+// itself uses the software one), with the same results bit for bit.
+
 // One link of the chain: step + x formed in extended, rounded to double.
-inline double nextX(long double step, double x) { return static_cast<double>(step + x); }
+template <class E>
+inline double nextX(E step, double x) {
+  using A = Arithmetic<E>;
+  return A::toDouble(step + A::fromDouble(x));
+}
 
 // The reference: x[0] is set; writes x[k] = nextX(step, x[k - 1]) for k in
 // [1, count), one link after the other.
-void walkChain(double* x, std::size_t count, long double step) noexcept;
+template <class E>
+void walkChain(double* x, std::size_t count, E step) noexcept;
 
 // drawableYRange(x, y, n), the same bits (0 and −0 included), two at a
 // time. No allocation.
@@ -58,12 +68,16 @@ struct RunOptions {
 // tabulate(inputs, settings) with the run's way of working chosen; the same
 // contract, the same results and errors whatever the options.
 Outcome tabulate(const Inputs& inputs, const numtext::TFormatSettings& settings, const RunOptions& options);
+// The same run with the software extended type wherever the core uses
+// extended, whichever type the core itself was built with; the same results.
+Outcome tabulateSoft(const Inputs& inputs, const numtext::TFormatSettings& settings, const RunOptions& options);
 
 // x[1 … count) of the chain from x[0] without walking it (see
 // Stretches.cpp), the parts over pool (null: on the caller's thread only),
 // partPoints points a part, in rounds of at most planCapacity stretches
 // (clamped to 1 … kPlanCapacity). No allocation.
-void fillX(double* x, std::size_t count, long double step, workers::WorkerPool* pool,
+template <class E>
+void fillX(double* x, std::size_t count, E step, workers::WorkerPool* pool,
            std::size_t partPoints = kPartPoints, std::size_t planCapacity = kPlanCapacity) noexcept;
 
 }  // namespace tabulation::detail
