@@ -13,7 +13,6 @@ namespace {
 // A straight part of the line over [x0, x1], at y0 at x0.
 struct Part {
   double x0, x1, y0, slope;
-  double extreme;  // its highest (or lowest) y
   double lean = 0;  // where the pen's disc is tangent to it, from the disc's centre along x
 };
 
@@ -109,14 +108,22 @@ StrokeOutline strokeOutline(const PixelVertex* v, std::size_t n, double halfWidt
   hi = std::min(hi, xEnd + 1) + r;
   if (lo > hi) return out;
 
-  // Bin j holds x in [origin + j h, origin + (j + 1) h) and the part of a
-  // segment there that reaches highest, and the one that reaches lowest.
+  // Bin j holds x in [origin + j h, origin + (j + 1) h). Every segment is
+  // cut at the bins' edges into parts, each kept with its bin, so that each
+  // sample sees every part within the pen's reach. Tried keeping only the
+  // highest- and the lowest-reaching part of each bin: near the edge of the
+  // pen's reach another part of the same bin can reach up to 0.4 px further
+  // (0.21 px seen against the brute-force stroke).
   constexpr double kSteps = kOutlineStepsPerPixel;
   const double origin = std::floor(lo * kSteps) / kSteps;
   const auto bins = static_cast<std::ptrdiff_t>(std::ceil((hi - origin) * kSteps)) + 1;
   const double inf = std::numeric_limits<double>::infinity();
-  std::vector<Part> top(static_cast<std::size_t>(bins), Part{0, 0, 0, 0, inf});
-  std::vector<Part> bottom(static_cast<std::size_t>(bins), Part{0, 0, 0, 0, -inf});
+  struct BinPart {
+    std::ptrdiff_t bin;
+    Part top, bottom;  // the same part, unless held at the rows' limits
+  };
+  std::vector<BinPart> parts;
+  parts.reserve(n + static_cast<std::size_t>(bins));
   const double yLo = yBegin - r - 2, yHi = yEnd + r + 2;
   auto binOf = [&](double x) -> std::ptrdiff_t {
     const double b = std::floor((x - origin) * kSteps);
@@ -126,19 +133,15 @@ StrokeOutline strokeOutline(const PixelVertex* v, std::size_t n, double halfWidt
   // slope carries the pen back into view.
   auto add = [&](std::ptrdiff_t j, double x0, double x1, double y0, double y1) {
     if (j < 0 || j >= bins) return;
-    double slope = x1 > x0 ? (y1 - y0) / (x1 - x0) : 0;
+    const double slope = x1 > x0 ? (y1 - y0) / (x1 - x0) : 0;
     double up = std::min(y0, y1), down = std::max(y0, y1);
-    Part& t = top[static_cast<std::size_t>(j)];
-    Part& b = bottom[static_cast<std::size_t>(j)];
     if (up < yLo || down > yHi) {
       up = std::clamp(up, yLo, yHi);
       down = std::clamp(down, yLo, yHi);
-      if (up < t.extreme) t = {x0, x1, up, 0, up};
-      if (down > b.extreme) b = {x0, x1, down, 0, down};
+      parts.push_back({j, Part{x0, x1, up, 0}, Part{x0, x1, down, 0}});
       return;
     }
-    if (up < t.extreme) t = {x0, x1, y0, slope, up};
-    if (down > b.extreme) b = {x0, x1, y0, slope, down};
+    parts.push_back({j, Part{x0, x1, y0, slope}, Part{x0, x1, y0, slope}});
   };
   if (n == 1) add(binOf(v[0].x), v[0].x, v[0].x, v[0].y, v[0].y);
   for (std::size_t i = 1; i < n; ++i) {
@@ -169,22 +172,25 @@ StrokeOutline strokeOutline(const PixelVertex* v, std::size_t n, double halfWidt
     const double dx = t - x;
     return part.y0 + (t - part.x0) * part.slope - side * std::sqrt(std::max(r * r - dx * dx, 0.0));
   };
-  for (std::vector<Part>* parts : {&top, &bottom})
-    for (Part& part : *parts) part.lean = part.slope * r / std::sqrt(1 + part.slope * part.slope);
   const auto reach = static_cast<std::ptrdiff_t>(std::ceil(r * kSteps));
-  for (std::ptrdiff_t k = 0; k <= bins; ++k) {
-    const double x = origin + static_cast<double>(k) / kSteps;
-    double t = inf, b = -inf;
-    for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(k - reach, 0), last = std::min(k + reach, bins - 1); j <= last;
-         ++j) {
-      if (top[static_cast<std::size_t>(j)].extreme == inf) continue;
-      t = std::min(t, reachOf(top[static_cast<std::size_t>(j)], x, 1));
-      b = std::max(b, reachOf(bottom[static_cast<std::size_t>(j)], x, -1));
+  std::vector<double> tops(static_cast<std::size_t>(bins) + 1, inf), bottoms(static_cast<std::size_t>(bins) + 1, -inf);
+  for (BinPart& p : parts) {
+    p.top.lean = p.top.slope * r / std::sqrt(1 + p.top.slope * p.top.slope);
+    p.bottom.lean = p.bottom.slope * r / std::sqrt(1 + p.bottom.slope * p.bottom.slope);
+    for (std::ptrdiff_t k = std::max<std::ptrdiff_t>(p.bin - reach, 0), last = std::min(p.bin + reach, bins); k <= last;
+         ++k) {
+      const double x = origin + static_cast<double>(k) / kSteps;
+      const auto s = static_cast<std::size_t>(k);
+      tops[s] = std::min(tops[s], reachOf(p.top, x, 1));
+      bottoms[s] = std::max(bottoms[s], reachOf(p.bottom, x, -1));
     }
-    if (t == inf || b == -inf) continue;
-    out.x.push_back(x);
-    out.top.push_back(t);
-    out.bottom.push_back(b);
+  }
+  for (std::ptrdiff_t k = 0; k <= bins; ++k) {
+    const auto s = static_cast<std::size_t>(k);
+    if (tops[s] == inf || bottoms[s] == -inf) continue;
+    out.x.push_back(origin + static_cast<double>(k) / kSteps);
+    out.top.push_back(tops[s]);
+    out.bottom.push_back(bottoms[s]);
   }
   return out;
 }

@@ -1,4 +1,5 @@
 #include "chartgeom/RibbonSpans.h"
+#include "RandomSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -140,10 +141,9 @@ TEST(StrokeOutline, MatchesTheStrokeOfLinesByBruteForce) {
 }
 
 TEST(StrokeOutline, SeededRandomDenseLinesMatchBruteForce) {
-  const unsigned seed = std::random_device{}();
+  const std::uint64_t seed = testsupport::randomSeed("STROKE_OUTLINE_SEED");
   SCOPED_TRACE("seed " + std::to_string(seed));
-  std::printf("StrokeOutline seed %u\n", seed);
-  std::mt19937 gen(seed);
+  std::mt19937 gen(static_cast<std::mt19937::result_type>(seed));
   std::uniform_real_distribution<double> dx(0, 0.6), y(0, 100);
   for (int line = 0; line < 5; ++line) {
     std::vector<PixelVertex> v;

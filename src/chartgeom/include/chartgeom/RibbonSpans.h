@@ -54,14 +54,14 @@ struct StrokeOutline {
 // With x ascending along the line every vertical crosses the stroke in one
 // range of rows, so the outline is the upper and the lower envelope of the
 // line's points within halfWidth, sampled at every multiple of
-// 1 / kOutlineStepsPerPixel where the stroke is: exact there where each step
-// holds one segment, and from each step's highest-reaching and
-// lowest-reaching segment where it holds more. Filled with antialiasing it
+// 1 / kOutlineStepsPerPixel where the stroke is, from every segment within
+// the pen's reach of the sample. Filled with antialiasing it
 // covers the pixels the stroked line would, while a dense line (many vertices
 // per column, each stroke crossing the ones before) costs its filler only as
 // much as the outline's own edges. y beyond [yBegin, yEnd] by more than the
-// pen is held there. Vertex coordinates must be finite. Cost O(vertices +
-// width * steps); allocates the result and O(width * steps) scratch. Empty
+// pen is held there. Vertex coordinates must be finite. Cost O((vertices +
+// width * steps) * the pen's reach in steps); allocates the result and
+// O(vertices + width * steps) scratch. Empty
 // for no vertex, or xEnd < xBegin.
 StrokeOutline strokeOutline(const PixelVertex* v, std::size_t n, double halfWidth, double xBegin, double xEnd,
                             double yBegin, double yEnd);
