@@ -37,29 +37,12 @@ std::unique_ptr<TChart> makeChart() {
 }
 
 // Arguments: points, and 1 for the default 3D look or 0 for the flat one.
-void BM_ChartRepaint(benchmark::State& state) {
+// Repaints of a chart of `points` (the 3-D look as the second argument
+// asks), after a first paint that prepares the reduced line.
+void repaints(benchmark::State& state, std::shared_ptr<const tabulation::Points> points) {
   auto chart = makeChart();
   chart->setView3D(state.range(1) != 0);
-  chart->Series(0)->Assign(sine(static_cast<std::size_t>(state.range(0))));
-  QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
-  chart->render(&image);  // prepares the reduced line
-  for (auto _ : state) {
-    chart->render(&image);
-    benchmark::DoNotOptimize(image.constBits());
-  }
-  state.counters["vertices"] = static_cast<double>(chart->preparedVertexCount());
-}
-BENCHMARK(BM_ChartRepaint)
-    ->ArgsProduct({{101, 1'000'000, 10'000'000}, {1, 0}})
-    ->Unit(benchmark::kMillisecond);
-
-// The same with the points spread over 0..10, as a run of sin over 0..10
-// gives them.
-void BM_ChartRepaintOver0To10(benchmark::State& state) {
-  auto chart = makeChart();
-  chart->setView3D(state.range(1) != 0);
-  const auto n = static_cast<std::size_t>(state.range(0));
-  chart->Series(0)->Assign(sine(n, stepOver0To10(n)));
+  chart->Series(0)->Assign(std::move(points));
   QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
   chart->render(&image);
   for (auto _ : state) {
@@ -67,6 +50,18 @@ void BM_ChartRepaintOver0To10(benchmark::State& state) {
     benchmark::DoNotOptimize(image.constBits());
   }
   state.counters["vertices"] = static_cast<double>(chart->preparedVertexCount());
+}
+
+void BM_ChartRepaint(benchmark::State& state) { repaints(state, sine(static_cast<std::size_t>(state.range(0)))); }
+BENCHMARK(BM_ChartRepaint)
+    ->ArgsProduct({{101, 1'000'000, 10'000'000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same with the points spread over 0..10, as a run of sin over 0..10
+// gives them.
+void BM_ChartRepaintOver0To10(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  repaints(state, sine(n, stepOver0To10(n)));
 }
 BENCHMARK(BM_ChartRepaintOver0To10)
     ->ArgsProduct({{101, 1'000'000, 10'000'000}, {1, 0}})

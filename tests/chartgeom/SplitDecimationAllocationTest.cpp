@@ -10,24 +10,12 @@
 #include "chartgeom/Decimation.h"
 #include "CountingNew.h"
 
-namespace {
-
-long gAllocationsBeforeFailure = -1;  // fail the allocation after this many; -1: never
-
-void failIfArmed(std::size_t) {
-  if (gAllocationsBeforeFailure == 0) {
-    gAllocationsBeforeFailure = -1;
-    throw std::bad_alloc();
-  }
-  if (gAllocationsBeforeFailure > 0) --gAllocationsBeforeFailure;
-}
-
-}  // namespace
-
 // Every allocation goes through it; it fails them only when armed.
-const bool kHookInstalled = (testsupport::allocationHook = failIfArmed, true);
+const bool kHookInstalled = (testsupport::allocationHook = testsupport::failOnCountdown, true);
 
 namespace {
+
+using testsupport::allocationsBeforeFailure;
 
 // Each allocation in turn fails: the split reduction reports std::bad_alloc
 // (never a partial line, never terminate), and succeeds once none fails.
@@ -44,14 +32,14 @@ TEST(SplitDecimationOutOfMemory, EveryAllocationFailingInTurnThrowsBadAlloc) {
     SCOPED_TRACE(before);
     std::vector<chartgeom::Vertex> got;
     bool failed = false;
-    gAllocationsBeforeFailure = before;
+    allocationsBeforeFailure = before;
     try {
       got = chartgeom::decimate(x.data(), y.data(), n, 0, x.back(), grid, 4);
     } catch (const std::bad_alloc&) {
       failed = true;
     }
-    const bool armed = gAllocationsBeforeFailure >= 0;
-    gAllocationsBeforeFailure = -1;
+    const bool armed = allocationsBeforeFailure >= 0;
+    allocationsBeforeFailure = -1;
     if (!failed) {
       ASSERT_TRUE(armed) << "a failed allocation went unreported";
       EXPECT_EQ(got.size(), want);

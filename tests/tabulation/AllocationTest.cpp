@@ -15,7 +15,6 @@ namespace {
 
 // Armed only around the call under test; gtest allocates freely otherwise.
 std::size_t gFailFromSize = SIZE_MAX;  // fail every allocation this large
-long gAllocationsBeforeFailure = -1;   // fail the allocation after this many; -1: never
 long gAllocations = 0;
 std::size_t gBytes = 0;
 
@@ -23,11 +22,7 @@ void failIfArmed(std::size_t size) {
   ++gAllocations;
   gBytes += size;
   if (size >= gFailFromSize) throw std::bad_alloc();
-  if (gAllocationsBeforeFailure == 0) {
-    gAllocationsBeforeFailure = -1;
-    throw std::bad_alloc();
-  }
-  if (gAllocationsBeforeFailure > 0) --gAllocationsBeforeFailure;
+  testsupport::failOnCountdown();
 }
 
 }  // namespace
@@ -46,11 +41,11 @@ Outcome runDisarmedAfter(const tabulation::Inputs& inputs) {
     outcome = tabulation::tabulate(inputs, numtext::TFormatSettings{','});
   } catch (...) {
     gFailFromSize = SIZE_MAX;
-    gAllocationsBeforeFailure = -1;
+    testsupport::allocationsBeforeFailure = -1;
     throw;
   }
   gFailFromSize = SIZE_MAX;
-  gAllocationsBeforeFailure = -1;
+  testsupport::allocationsBeforeFailure = -1;
   return outcome;
 }
 
@@ -72,7 +67,7 @@ TEST(TabulationOutOfMemory, EveryAllocationFailingInTurn_OutOfMemory) {
     const long needed = gAllocations;
     ASSERT_GE(needed, 2);  // at least the x array and the shared result
     for (long before = 0; before < needed; ++before) {
-      gAllocationsBeforeFailure = before;
+      testsupport::allocationsBeforeFailure = before;
       Outcome outcome;
       ASSERT_NO_THROW(outcome = runDisarmedAfter(inputs)) << "allocation " << before;
       EXPECT_EQ(outcome.error, DataError::OutOfMemory) << "allocation " << before;
@@ -86,7 +81,7 @@ TEST(TabulationOutOfMemory, EveryAllocationFailingInTurn_OutOfMemory) {
 // allocation fails the pool has none, and the run goes on on the caller's
 // thread. Must come before any other test that starts the pool.
 TEST(TabulationOutOfMemory, PoolThreadFailingToStart_RunStillSucceeds) {
-  gAllocationsBeforeFailure = 2;  // x, y, then the first thread's state
+  testsupport::allocationsBeforeFailure = 2;  // x, y, then the first thread's state
   const Outcome outcome = runDisarmedAfter({"0", "9999,9", "0,1", 1, 0});
   ASSERT_EQ(outcome.error, DataError::None);
   ASSERT_EQ(outcome.points->size(), 100000u);
